@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Pagewick needs on Debian 12.
+# Idempotent: asks dpkg first and only goes to apt when something is missing.
+set -euo pipefail
+
+packages=(
+  cmake
+  g++
+  make
+  pkgconf
+  qt6-base-dev
+  qt6-svg-dev
+  libqt6svg6
+  libqscintilla2-qt6-dev
+  qt6-translations-l10n
+  qt6-qpa-plugins
+  fonts-noto-cjk
+  xdg-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg -s "$p" >/dev/null 2>&1 || ! dpkg -s "$p" 2>/dev/null | grep -q '^Status: install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "install-deps: installing ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  echo "install-deps: need root or sudo to install: ${missing[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update
+"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

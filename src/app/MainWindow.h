@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/CommandRegistry.h"
+
+#include <QMainWindow>
+#include <QMultiHash>
+
+class DocumentController;
+class EditCommands;
+class QMenu;
+class QMimeData;
+class ReferencePanel;
+class SnippetToolbar;
+class SourceEditor;
+class StatusBar;
+class UiServices;
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize DesignSize{702, 551};
+
+    explicit MainWindow(UiServices *ui, QWidget *parent = nullptr);
+
+    // Replaces the start-up page with a file named on the command line or dropped on the window.
+    bool openAtStart(const QString &path);
+
+    SourceEditor *editor() const { return m_editor; }
+    DocumentController *document() const { return m_document; }
+    EditCommands *editCommands() const { return m_edit; }
+    StatusBar *statusPanels() const { return m_statusBar; }
+    SnippetToolbar *snippetToolbar() const { return m_toolbar; }
+    ReferencePanel *referencePanel() const { return m_referencePanel; }
+    QMenu *editorPopupMenu() const { return m_popupMenu; }
+    const CommandRegistry &commands() const { return m_commands; }
+    // The menu bar's actions for a command id (the context menu's are separate).
+    QList<QAction *> menuActions(const QString &id) const { return m_menuActions.values(id); }
+
+    // Sets the Edit menu's items from what the editor and clipboard allow now.
+    void refreshEditMenu();
+    // The right-click: fresh Edit states, then the context menu at the mouse.
+    void showEditorPopupMenu(const QPoint &globalPos);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void createLayout();
+    void registerCommands();
+    void createMenus();
+    void updateTitle();
+    void setEditActionEnabled(const char *id, bool enabled);
+    bool acceptsDrop(const QMimeData *mime) const;
+    void openDropped(const QMimeData *mime);
+
+    UiServices *m_ui;
+    SourceEditor *m_editor = nullptr;
+    SnippetToolbar *m_toolbar = nullptr;
+    ReferencePanel *m_referencePanel = nullptr;
+    StatusBar *m_statusBar = nullptr;
+    DocumentController *m_document = nullptr;
+    EditCommands *m_edit = nullptr;
+    QMenu *m_popupMenu = nullptr;
+    CommandRegistry m_commands;
+    QMultiHash<QString, QAction *> m_menuActions;
+    bool m_placed = false;
+};

@@ -1,0 +1,73 @@
+#include "app/MainWindow.h"
+#include "toolkit/QtUiServices.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void describe(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(u"Pagewick：手写网页（HTML、ASP、CSS）的源代码编辑器"_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(u"文件"_s, u"启动时打开的文件"_s, u"[文件]"_s);
+}
+
+void setIdentity()
+{
+    QCoreApplication::setApplicationName(u"Pagewick"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(PAGEWICK_VERSION));
+}
+
+// Qt's own texts (dialog buttons, file dialogs) in Chinese, whatever the system locale.
+void loadQtTranslations(QApplication &app)
+{
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const QString &name : {u"qtbase_zh_CN"_s, u"qt_zh_CN"_s}) {
+        auto *translator = new QTranslator(&app);
+        if (translator->load(name, dir))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // --help and --version answer without a display.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-h" || arg == "--help" || arg == "-v" || arg == "--version"
+            || arg == "--help-all") {
+            QCoreApplication app(argc, argv);
+            setIdentity();
+            QCommandLineParser parser;
+            describe(parser);
+            parser.process(app);
+            return 0;
+        }
+    }
+
+    QApplication app(argc, argv);
+    setIdentity();
+    QApplication::setWindowIcon(QIcon(u":/icons/pagewick.svg"_s));
+    loadQtTranslations(app);
+
+    QCommandLineParser parser;
+    describe(parser);
+    parser.process(app);
+
+    QtUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    if (!parser.positionalArguments().isEmpty())
+        window.openAtStart(parser.positionalArguments().constFirst());
+    return app.exec();
+}

@@ -1,0 +1,164 @@
+#include "core/DocumentFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+constexpr qsizetype SliceSize = 1 << 20;
+
+// Decodes `bytes` into UTF-8 and checks that encoding the text again reproduces the bytes.
+// Works in slices that end behind a line feed: in every encoding decoded here (GB18030 and
+// the UTF-16 forms, whose slices are cut at even offsets) that is a character boundary, so
+// each slice decodes on its own and a cut-off character shows up as an error.
+bool decodeVerified(QByteArrayView bytes, TextEncoding encoding, QByteArray &utf8)
+{
+    const char *name = Encodings::converterName(encoding);
+    const bool wide = encoding == TextEncoding::Utf16LeBom || encoding == TextEncoding::Utf16BeBom;
+    QStringEncoder encoder(name);
+    utf8.reserve(bytes.size() + bytes.size() / 2);
+    bool lossless = true;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        qsizetype end = bytes.size();
+        if (!wide && bytes.size() - at > SliceSize) {
+            const qsizetype lf = bytes.indexOf('\n', at + SliceSize);
+            if (lf >= 0)
+                end = lf + 1;
+        }
+        const QByteArrayView slice = bytes.sliced(at, end - at);
+        QStringDecoder decoder(name, QStringConverter::Flag::Stateless);
+        const QString text = decoder.decode(slice);
+        if (lossless) {
+            const QByteArray again = encoder.encode(text);
+            lossless = !decoder.hasError() && QByteArrayView(again) == slice;
+        }
+        utf8 += text.toUtf8();
+        at = end;
+    }
+    return lossless;
+}
+
+} // namespace
+
+namespace DocumentFile {
+
+DecodedDocument decode(const QByteArray &bytes)
+{
+    DecodedDocument doc;
+    doc.lineEnding = Encodings::detectLineEnding(bytes);
+
+    auto decodeAs = [&](TextEncoding encoding, QByteArrayView body) {
+        doc.encoding = encoding;
+        doc.utf8.clear();
+        doc.lossless = decodeVerified(body, encoding, doc.utf8);
+        doc.byteSize = body.size();
+        return doc.lossless;
+    };
+    auto takeUtf8 = [&](TextEncoding encoding, qsizetype bomSize) {
+        doc.encoding = encoding;
+        doc.utf8 = bomSize == 0 ? bytes : bytes.sliced(bomSize);
+        doc.byteSize = doc.utf8.size();
+    };
+
+    for (TextEncoding bom :
+         {TextEncoding::Utf8Bom, TextEncoding::Utf16LeBom, TextEncoding::Utf16BeBom}) {
+        const QByteArrayView mark = Encodings::byteOrderMark(bom);
+        if (!bytes.startsWith(mark))
+            continue;
+        const QByteArrayView body = QByteArrayView(bytes).sliced(mark.size());
+        if (bom == TextEncoding::Utf8Bom && Encodings::isValidUtf8(body)) {
+            takeUtf8(bom, mark.size());
+            return doc;
+        }
+        if (bom != TextEncoding::Utf8Bom && decodeAs(bom, body))
+            return doc;
+        break; // a mark whose text does not decode: treat the file as having none
+    }
+
+    // ASCII is the same in every encoding we know: keep the bytes, call it GBK.
+    if (Encodings::isAscii(bytes)) {
+        takeUtf8(TextEncoding::Gbk, 0);
+        return doc;
+    }
+    if (const auto declared = Encodings::declaredEncoding(bytes)) {
+        if (*declared == TextEncoding::Utf8 && Encodings::isValidUtf8(bytes)) {
+            takeUtf8(TextEncoding::Utf8, 0);
+            return doc;
+        }
+        if (*declared == TextEncoding::Gbk && decodeAs(TextEncoding::Gbk, bytes))
+            return doc;
+    }
+    if (Encodings::isValidUtf8(bytes)) {
+        takeUtf8(TextEncoding::Utf8, 0);
+        return doc;
+    }
+    decodeAs(TextEncoding::Gbk, bytes);
+    return doc;
+}
+
+LoadResult load(const QString &path)
+{
+    LoadResult result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.document = decode(bytes);
+    result.ok = true;
+    return result;
+}
+
+QByteArray encode(QByteArrayView utf8, TextEncoding encoding)
+{
+    QByteArray out = Encodings::byteOrderMark(encoding).toByteArray();
+    if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom) {
+        out += utf8;
+        return out;
+    }
+    QStringDecoder fromUtf8(QStringDecoder::Utf8);
+    QStringEncoder encoder(Encodings::converterName(encoding));
+    out.reserve(out.size() + utf8.size());
+    for (qsizetype at = 0; at < utf8.size(); at += SliceSize)
+        out += encoder.encode(fromUtf8.decode(utf8.sliced(at, std::min(SliceSize, utf8.size() - at))));
+    return out;
+}
+
+QString save(const QString &path, QByteArrayView utf8, TextEncoding encoding)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    auto write = [&file](QByteArrayView bytes) {
+        return file.write(bytes.data(), bytes.size()) == bytes.size();
+    };
+    bool ok = write(Encodings::byteOrderMark(encoding));
+    if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom) {
+        ok = ok && write(utf8);
+    } else {
+        QStringDecoder fromUtf8(QStringDecoder::Utf8);
+        QStringEncoder encoder(Encodings::converterName(encoding));
+        for (qsizetype at = 0; ok && at < utf8.size(); at += SliceSize) {
+            const QString text = fromUtf8.decode(utf8.sliced(at, std::min(SliceSize, utf8.size() - at)));
+            ok = write(QByteArray(encoder.encode(text)));
+        }
+    }
+    if (!ok) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+} // namespace DocumentFile

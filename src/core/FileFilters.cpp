@@ -1,0 +1,27 @@
+#include "core/FileFilters.h"
+
+using namespace Qt::StringLiterals;
+
+namespace FileFilters {
+
+QString documentFilter()
+{
+    return u"web文件|*.html|asp文件|*.asp|css文件|*.css|所有文件|*.*"_s;
+}
+
+QStringList toNameFilters(const QString &pairs)
+{
+    const QStringList parts = pairs.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts.at(i + 1).split(u';', Qt::SkipEmptyParts);
+        for (QString &pattern : patterns) {
+            if (pattern == u"*.*")
+                pattern = u"*"_s;
+        }
+        filters << parts.at(i) + u" ("_s + patterns.join(u' ') + u')';
+    }
+    return filters;
+}
+
+} // namespace FileFilters

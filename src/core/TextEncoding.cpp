@@ -1,0 +1,177 @@
+#include "core/TextEncoding.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+using namespace Qt::StringLiterals;
+
+namespace Encodings {
+
+QString displayName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Gbk:
+        return u"GBK"_s;
+    case TextEncoding::Utf8:
+        return u"UTF-8"_s;
+    case TextEncoding::Utf8Bom:
+        return u"UTF-8 BOM"_s;
+    case TextEncoding::Utf16LeBom:
+        return u"UTF-16LE"_s;
+    case TextEncoding::Utf16BeBom:
+        return u"UTF-16BE"_s;
+    }
+    return {};
+}
+
+const char *converterName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Gbk:
+        return "GB18030";
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8Bom:
+        return "UTF-8";
+    case TextEncoding::Utf16LeBom:
+        return "UTF-16LE";
+    case TextEncoding::Utf16BeBom:
+        return "UTF-16BE";
+    }
+    return "UTF-8";
+}
+
+QByteArrayView byteOrderMark(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8Bom:
+        return QByteArrayView("\xEF\xBB\xBF", 3);
+    case TextEncoding::Utf16LeBom:
+        return QByteArrayView("\xFF\xFE", 2);
+    case TextEncoding::Utf16BeBom:
+        return QByteArrayView("\xFE\xFF", 2);
+    case TextEncoding::Gbk:
+    case TextEncoding::Utf8:
+        break;
+    }
+    return {};
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra;
+        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            if (c == 0xE0)
+                lo = 0xA0; // overlong
+            else if (c == 0xED)
+                hi = 0x9F; // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            if (c == 0xF0)
+                lo = 0x90; // overlong
+            else if (c == 0xF4)
+                hi = 0x8F; // above U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        if (p[1] < lo || p[1] > hi)
+            return false;
+        for (int i = 2; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        }
+        p += extra + 1;
+    }
+    return true;
+}
+
+static std::optional<TextEncoding> encodingForCharset(QByteArrayView name)
+{
+    const QByteArray n = name.toByteArray().toLower();
+    if (n == "utf-8" || n == "utf8" || n == "65001")
+        return TextEncoding::Utf8;
+    if (n == "gbk" || n == "gb2312" || n == "gb18030" || n == "cp936" || n == "936"
+        || n == "x-gbk" || n == "windows-936")
+        return TextEncoding::Gbk;
+    return std::nullopt;
+}
+
+std::optional<TextEncoding> declaredEncoding(QByteArrayView bytes)
+{
+    // Declarations stand in the head of a page; 4 KiB is generous for hand-written files.
+    const QString head = QString::fromLatin1(bytes.first(std::min<qsizetype>(bytes.size(), 4096)));
+    static const QRegularExpression patterns[] = {
+        // <meta charset="..."> and content="text/html; charset=..." (either attribute order)
+        QRegularExpression(uR"(<meta[^>]*?charset\s*=\s*["']?\s*([A-Za-z0-9_\-]+))"_s,
+                           QRegularExpression::CaseInsensitiveOption),
+        // <%@ CodePage=936 %> / <%@ Language=VBScript CodePage="65001" %>
+        QRegularExpression(uR"(<%@[^%]*?codepage\s*=\s*["']?\s*(\d+))"_s,
+                           QRegularExpression::CaseInsensitiveOption),
+        // Response.Charset = "utf-8"
+        QRegularExpression(uR"(Response\.Charset\s*=\s*["']\s*([A-Za-z0-9_\-]+))"_s,
+                           QRegularExpression::CaseInsensitiveOption),
+        // @charset "utf-8";
+        QRegularExpression(uR"(@charset\s+["']([A-Za-z0-9_\-]+)["'])"_s,
+                           QRegularExpression::CaseInsensitiveOption),
+    };
+    qsizetype best = -1;
+    std::optional<TextEncoding> found;
+    for (const auto &re : patterns) {
+        const auto m = re.match(head);
+        if (m.hasMatch() && (best < 0 || m.capturedStart() < best)) {
+            best = m.capturedStart();
+            found = encodingForCharset(m.captured(1).toLatin1());
+        }
+    }
+    return found;
+}
+
+LineEnding detectLineEnding(QByteArrayView bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n')
+            return LineEnding::Lf;
+        if (bytes[i] == '\r')
+            return (i + 1 < bytes.size() && bytes[i + 1] == '\n') ? LineEnding::CrLf
+                                                                  : LineEnding::Cr;
+    }
+    return LineEnding::CrLf;
+}
+
+qint64 encodedSize(QByteArrayView utf8, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom)
+        return utf8.size();
+    if (encoding == TextEncoding::Gbk && isAscii(utf8))
+        return utf8.size();
+    const QString text = QString::fromUtf8(utf8);
+    if (encoding != TextEncoding::Gbk)
+        return qint64(text.size()) * 2;
+    QStringEncoder encoder(converterName(encoding));
+    return QByteArray(encoder.encode(text)).size();
+}
+
+} // namespace Encodings

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// The byte forms a document can have on disk. New documents are GBK; GBK is always written
+// with the GB18030 encoder, which gives the same bytes for every GBK character and keeps the
+// characters that GBK lacks instead of turning them into "?".
+enum class TextEncoding {
+    Gbk,
+    Utf8,
+    Utf8Bom,
+    Utf16LeBom,
+    Utf16BeBom,
+};
+
+enum class LineEnding {
+    CrLf,
+    Lf,
+    Cr,
+};
+
+namespace Encodings {
+
+// Name shown to the user (status bar).
+QString displayName(TextEncoding encoding);
+
+// The name QStringDecoder / QStringEncoder take for the encoding's characters.
+const char *converterName(TextEncoding encoding);
+
+// The byte-order mark written before the text, empty for none.
+QByteArrayView byteOrderMark(TextEncoding encoding);
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no cut-off sequence.
+bool isValidUtf8(QByteArrayView bytes);
+
+bool isAscii(QByteArrayView bytes);
+
+// The charset a hand-written page declares near its start (meta charset, http-equiv in
+// either attribute order, ASP CodePage or Response.Charset, CSS @charset), mapped to the
+// encodings we support; nothing when there is no declaration or it names another charset.
+std::optional<TextEncoding> declaredEncoding(QByteArrayView bytes);
+
+// The first line end in the text, CR LF when there is none.
+LineEnding detectLineEnding(QByteArrayView bytes);
+
+// Bytes that `utf8` takes in `encoding`, without a byte-order mark. Cheap for ASCII.
+qint64 encodedSize(QByteArrayView utf8, TextEncoding encoding);
+
+} // namespace Encodings

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+
+class SourceEditor;
+
+// Undo and the clipboard commands of the Edit menu and the editor's context menu.
+class EditCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Which Edit menu items can do something right now.
+    struct States
+    {
+        bool undo = true;
+        bool cut = true;
+        bool copy = true;
+        bool paste = true;
+        bool remove = true;
+        bool operator==(const States &) const = default;
+    };
+
+    explicit EditCommands(SourceEditor *editor);
+
+    void undo();
+    void cut();
+    void copy();
+    void paste();
+    // Removes the selection; the clipboard is not touched at all.
+    void deleteSelection();
+    // Selects from the start of the selection (the caret) to the end of the text.
+    void selectAllText();
+    // Selects the whole text.
+    void selectWholeText();
+
+    States states() const;
+
+private:
+    SourceEditor *m_editor;
+};

@@ -1,0 +1,91 @@
+#include "document/StatusBar.h"
+
+#include "core/StatusFigures.h"
+#include "document/DocumentController.h"
+#include "toolkit/SourceEditor.h"
+
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+StatusBar::StatusBar(SourceEditor *editor, DocumentController *document, QWidget *parent)
+    : QStatusBar(parent)
+    , m_editor(editor)
+    , m_document(document)
+{
+    setObjectName(u"StatusBar"_s);
+    setSizeGripEnabled(true);
+    struct Design
+    {
+        int width;
+        QString text;
+        QString objectName;
+        QString accessibleName;
+    };
+    const Design design[PanelCount] = {
+        {55, u"程序行数"_s, u"lineCountLabel"_s, {}},
+        {50, u"0"_s, u"lineCountPanel"_s, u"程序行数"_s},
+        {55, u"光标行位"_s, u"caretLineLabel"_s, {}},
+        {50, u"1"_s, u"caretLinePanel"_s, u"光标行位"_s},
+        {55, u"光标列位"_s, u"caretColumnLabel"_s, {}},
+        {50, u"0"_s, u"caretColumnPanel"_s, u"光标列位"_s},
+        {55, u"程序长度"_s, u"sizeLabel"_s, {}},
+        {55, {}, u"sizePanel"_s, u"程序长度"_s},
+        {55, {}, u"sparePanel"_s, {}},
+        {70, {}, u"encodingPanel"_s, u"编码"_s},
+    };
+    for (int i = 0; i < PanelCount; ++i) {
+        auto *label = new QLabel(design[i].text, this);
+        label->setObjectName(design[i].objectName);
+        if (!design[i].accessibleName.isEmpty())
+            label->setAccessibleName(design[i].accessibleName);
+        label->setMinimumWidth(design[i].width);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setContentsMargins(2, 0, 2, 0);
+        addWidget(label);
+        m_panels[i] = label;
+    }
+    // The encoding sits at the far right, apart from the figures.
+    removeWidget(m_panels[Encoding]);
+    addPermanentWidget(m_panels[Encoding]);
+    m_panels[Encoding]->show();
+
+    m_figuresTimer.setSingleShot(true);
+    m_figuresTimer.setInterval(0);
+    connect(&m_figuresTimer, &QTimer::timeout, this, &StatusBar::updateFigures);
+    connect(editor, &SourceEditor::contentChanged, this, &StatusBar::scheduleFigures);
+    connect(editor, &SourceEditor::caretMoved, this, &StatusBar::updateCaret);
+    connect(document, &DocumentController::documentReplaced, this, &StatusBar::scheduleFigures);
+    connect(document, &DocumentController::identityChanged, this, &StatusBar::updateEncoding);
+    updateEncoding();
+}
+
+QString StatusBar::panelText(int panel) const
+{
+    return m_panels[panel]->text();
+}
+
+void StatusBar::updateFigures()
+{
+    m_figuresTimer.stop();
+    m_panels[Size]->setText(StatusFigures::kilobytes(m_document->byteSize()));
+    m_panels[LineCount]->setText(QString::number(m_editor->lineCount()));
+    updateCaret();
+}
+
+void StatusBar::scheduleFigures()
+{
+    if (!m_figuresTimer.isActive())
+        m_figuresTimer.start();
+}
+
+void StatusBar::updateCaret()
+{
+    m_panels[CaretLine]->setText(QString::number(m_editor->caretLine()));
+    m_panels[CaretColumn]->setText(QString::number(m_editor->caretColumn()));
+}
+
+void StatusBar::updateEncoding()
+{
+    m_panels[Encoding]->setText(Encodings::displayName(m_document->encoding()));
+}

@@ -1,0 +1,8 @@
+#include "snippets/KeywordList.h"
+
+KeywordList::KeywordList(QWidget *parent)
+    : QListWidget(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setUniformItemSizes(true);
+}

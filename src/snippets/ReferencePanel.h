@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QTabWidget>
+
+class KeywordList;
+
+// The strip of keyword lists down the left side, tabs along its bottom edge.
+class ReferencePanel : public QTabWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int StripWidth = 160;
+    enum Page { Vb, Html, Ihtml, Asp, PageCount };
+
+    explicit ReferencePanel(QWidget *parent = nullptr);
+
+    KeywordList *list(int page) const { return m_lists[page]; }
+    void showPage(int page) { setCurrentIndex(page); }
+
+private:
+    KeywordList *m_lists[PageCount] = {};
+};

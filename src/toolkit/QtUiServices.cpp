@@ -1,0 +1,72 @@
+#include "toolkit/QtUiServices.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+UiServices::Answer QtUiServices::askYesNoCancel(QWidget *parent, const QString &title,
+                                                const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+bool QtUiServices::askYesNo(QWidget *parent, const QString &title, const QString &text)
+{
+    return QMessageBox::warning(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+void QtUiServices::showError(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::critical(parent, title, text);
+}
+
+static std::optional<QString> runFileDialog(QWidget *parent, const QString &title,
+                                            const QString &initialPath,
+                                            const QStringList &nameFilters,
+                                            QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    if (!nameFilters.isEmpty())
+        dialog.setNameFilters(nameFilters);
+    if (!initialPath.isEmpty())
+        dialog.selectFile(initialPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtUiServices::chooseOpenFile(QWidget *parent, const QString &title,
+                                                    const QString &initialPath,
+                                                    const QStringList &nameFilters)
+{
+    return runFileDialog(parent, title, initialPath, nameFilters, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtUiServices::chooseSaveFile(QWidget *parent, const QString &title,
+                                                    const QString &initialPath,
+                                                    const QStringList &nameFilters)
+{
+    return runFileDialog(parent, title, initialPath, nameFilters, QFileDialog::AcceptSave);
+}
+
+bool QtUiServices::openWithDesktop(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}

@@ -1,0 +1,316 @@
+#include "toolkit/SourceEditor.h"
+
+#include <Qsci/qscilexercss.h>
+#include <Qsci/qscilexerhtml.h>
+
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QFont defaultEditorFont()
+{
+    const QString preferred = u"Noto Sans Mono CJK SC"_s;
+    QFont font = QFontDatabase::families().contains(preferred)
+                     ? QFont(preferred)
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(10);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+// A quiet light scheme: one paper for every style, colours by what a style is.
+QColor colourFor(const QString &description, const QColor &plain)
+{
+    const QString d = description.toLower();
+    if (d.contains(u"comment"))
+        return QColor(0x5f, 0x87, 0x5f);
+    if (d.contains(u"keyword") || d.contains(u"property") || d.contains(u"class name")
+        || d.contains(u"function or method"))
+        return QColor(0x1f, 0x4f, 0xb4);
+    if (d.contains(u"string") || d.contains(u"unquoted") || d.contains(u"regular expression")
+        || d == u"value")
+        return QColor(0xa3, 0x50, 0x1e);
+    if (d.contains(u"number"))
+        return QColor(0x0b, 0x7a, 0x75);
+    if (d.contains(u"attribute"))
+        return QColor(0x7a, 0x4f, 0xa3);
+    if (d.contains(u"entity"))
+        return QColor(0xb0, 0x5a, 0x00);
+    if (d.contains(u"start of") || d.contains(u"end of") || d.contains(u"@-rule")
+        || d.contains(u"important"))
+        return QColor(0xb0, 0x30, 0x30);
+    if (d.contains(u"tag") || d.contains(u"selector") || d.contains(u"pseudo"))
+        return QColor(0x1d, 0x5f, 0xa8);
+    if (d.contains(u"sgml") || d.contains(u"cdata") || d.contains(u"operator"))
+        return QColor(0x55, 0x55, 0x55);
+    return plain;
+}
+
+} // namespace
+
+SourceEditor::SourceEditor(QWidget *parent)
+    : QsciScintilla(parent)
+    , m_font(defaultEditorFont())
+    , m_plainColour(0x1e, 0x1e, 0x1e)
+    , m_paper(Qt::white)
+{
+    setObjectName(u"SourceEditor"_s);
+    setAccessibleName(u"源代码编辑区"_s);
+    setUtf8(true);
+    setEolMode(EolWindows);
+    setTabWidth(4);
+    setIndentationsUseTabs(true);
+    setWrapMode(WrapNone);
+    setCaretLineVisible(true);
+    setCaretLineBackgroundColor(QColor(0xf2, 0xf5, 0xfa));
+    setMarginType(0, NumberMargin);
+    setMarginLineNumbers(0, true);
+    setMarginsBackgroundColor(QColor(0xf4, 0xf4, 0xf4));
+    setMarginsForegroundColor(QColor(0x8a, 0x8a, 0x8a));
+    setMarginWidth(1, 0);
+    setMatchedBraceForegroundColor(QColor(0x1f, 0x4f, 0xb4));
+    setBraceMatching(SloppyBraceMatch);
+    setLanguage(Language::Html);
+
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char *text, int length, int, int, int, int,
+                   int, int) { onModified(position, type, text, length); });
+    connect(this, &QsciScintilla::cursorPositionChanged, this, &SourceEditor::caretMoved);
+    connect(this, &QsciScintilla::linesChanged, this, &SourceEditor::updateMarginWidth);
+    updateMarginWidth();
+}
+
+SourceEditor::~SourceEditor()
+{
+    // QsciScintilla does not own the lexer.
+    setLexer(nullptr);
+    delete m_lexer;
+}
+
+void SourceEditor::onModified(int position, int type, const char *text, int length)
+{
+    if (type & SC_MOD_INSERTTEXT) {
+        emit textInserted(QByteArrayView(text, length));
+        emit contentChanged();
+    } else if (type & SC_MOD_BEFOREDELETE) {
+        const auto *removed = reinterpret_cast<const char *>(
+            SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position),
+                          static_cast<long>(length)));
+        emit textAboutToBeRemoved(QByteArrayView(removed, length));
+    } else if (type & SC_MOD_DELETETEXT) {
+        emit contentChanged();
+    }
+}
+
+void SourceEditor::insertSnippet(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    SendScintilla(SCI_BEGINUNDOACTION);
+    if (SendScintilla(SCI_GETSELECTIONEMPTY)) {
+        SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    } else {
+        SendScintilla(SCI_TARGETFROMSELECTION);
+        SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+        SendScintilla(SCI_GOTOPOS, SendScintilla(SCI_GETTARGETEND));
+    }
+    SendScintilla(SCI_ENDUNDOACTION);
+    SendScintilla(SCI_SCROLLCARET);
+}
+
+QByteArrayView SourceEditor::utf8Text() const
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const auto *data = static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return QByteArrayView(data, length);
+}
+
+QString SourceEditor::wholeText() const
+{
+    return QString::fromUtf8(utf8Text());
+}
+
+void SourceEditor::setWholeText(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    SendScintilla(SCI_ENDUNDOACTION);
+}
+
+void SourceEditor::loadUtf8(QByteArrayView utf8)
+{
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETSAVEPOINT);
+    SendScintilla(SCI_GOTOPOS, 0L);
+}
+
+int SourceEditor::selectionLength() const
+{
+    return SendScintilla(SCI_COUNTCHARACTERS, SendScintilla(SCI_GETSELECTIONSTART),
+                         SendScintilla(SCI_GETSELECTIONEND));
+}
+
+long SourceEditor::bytePosition(int characters) const
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    if (characters < 0)
+        return length;
+    if (characters == 0)
+        return 0;
+    const long position = SendScintilla(SCI_POSITIONRELATIVE, 0UL, static_cast<long>(characters));
+    return position == 0 ? length : position; // 0 means "beyond the end"
+}
+
+void SourceEditor::setSelectionLength(int length)
+{
+    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    long end = SendScintilla(SCI_GETLENGTH);
+    if (length >= 0) {
+        const long moved = SendScintilla(SCI_POSITIONRELATIVE, static_cast<unsigned long>(start),
+                                         static_cast<long>(length));
+        if (moved != 0 || length == 0)
+            end = length == 0 ? start : moved;
+    }
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), end);
+}
+
+void SourceEditor::selectRange(int start, int end)
+{
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(bytePosition(start)), bytePosition(end));
+}
+
+int SourceEditor::lineCount() const
+{
+    return SendScintilla(SCI_GETLINECOUNT);
+}
+
+int SourceEditor::caretLine() const
+{
+    return SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS)) + 1;
+}
+
+int SourceEditor::caretColumn() const
+{
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, caret));
+    return SendScintilla(SCI_COUNTCHARACTERS, lineStart, caret) + 1;
+}
+
+void SourceEditor::setLineEnding(LineEnding ending)
+{
+    switch (ending) {
+    case LineEnding::CrLf:
+        setEolMode(EolWindows);
+        break;
+    case LineEnding::Lf:
+        setEolMode(EolUnix);
+        break;
+    case LineEnding::Cr:
+        setEolMode(EolMac);
+        break;
+    }
+}
+
+LineEnding SourceEditor::lineEnding() const
+{
+    switch (eolMode()) {
+    case EolUnix:
+        return LineEnding::Lf;
+    case EolMac:
+        return LineEnding::Cr;
+    case EolWindows:
+        break;
+    }
+    return LineEnding::CrLf;
+}
+
+void SourceEditor::setLanguage(Language language)
+{
+    if (m_lexer && language == m_language)
+        return;
+    m_language = language;
+    QsciLexer *old = m_lexer;
+    if (language == Language::Css)
+        m_lexer = new QsciLexerCSS(this);
+    else
+        m_lexer = new QsciLexerHTML(this);
+    applyColourScheme();
+    setLexer(m_lexer);
+    delete old;
+}
+
+void SourceEditor::applyColourScheme()
+{
+    m_lexer->setDefaultPaper(m_paper);
+    m_lexer->setDefaultFont(m_font);
+    m_lexer->setDefaultColor(m_plainColour);
+    for (int style = 0; style <= QsciScintillaBase::STYLE_MAX; ++style) {
+        const QString description = m_lexer->description(style);
+        if (description.isEmpty())
+            continue;
+        m_lexer->setPaper(m_paper, style);
+        m_lexer->setFont(m_font, style);
+        m_lexer->setEolFill(false, style);
+        m_lexer->setColor(style == 0 ? m_plainColour : colourFor(description, m_plainColour), style);
+    }
+    setPaper(m_paper);
+    if (lexer() == m_lexer)
+        recolor();
+}
+
+void SourceEditor::setBackgroundColour(const QColor &colour)
+{
+    m_paper = colour;
+    applyColourScheme();
+}
+
+CharFormat SourceEditor::charFormat() const
+{
+    CharFormat format;
+    format.fontName = m_font.family();
+    format.pointSize = m_font.pointSize();
+    format.bold = m_font.bold();
+    format.italic = m_font.italic();
+    format.underline = m_font.underline();
+    format.strikeOut = m_font.strikeOut();
+    format.colour = m_plainColour;
+    return format;
+}
+
+void SourceEditor::setCharFormat(const CharFormat &format)
+{
+    m_font = QFont(format.fontName, format.pointSize > 0 ? format.pointSize : m_font.pointSize());
+    m_font.setBold(format.bold);
+    m_font.setItalic(format.italic);
+    m_font.setUnderline(format.underline);
+    m_font.setStrikeOut(format.strikeOut);
+    if (format.colour.isValid())
+        m_plainColour = format.colour;
+    applyColourScheme();
+    m_marginDigits = 0;
+    updateMarginWidth();
+}
+
+void SourceEditor::updateMarginWidth()
+{
+    const int digits = std::max(3, int(QString::number(lineCount()).size()));
+    if (digits == m_marginDigits)
+        return;
+    m_marginDigits = digits;
+    setMarginsFont(m_font);
+    setMarginWidth(0, QString(digits + 1, u'9'));
+}
+
+void SourceEditor::contextMenuEvent(QContextMenuEvent *event)
+{
+    emit contextMenuRequested(event->globalPos());
+    event->accept();
+}

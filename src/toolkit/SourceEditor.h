@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/TextEncoding.h"
+#include "toolkit/CharFormat.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QByteArrayView>
+
+class QsciLexer;
+
+// The document's text: QScintilla in UTF-8 mode, with HTML/ASP/JavaScript/VBScript or CSS
+// colouring. insertSnippet is the one way commands put text in.
+class SourceEditor : public QsciScintilla
+{
+    Q_OBJECT
+
+public:
+    enum class Language { Html, Css };
+
+    explicit SourceEditor(QWidget *parent = nullptr);
+    ~SourceEditor() override;
+
+    // Replaces the selection, or inserts at the caret; the caret ends behind the text and
+    // nothing is selected. One undo step.
+    void insertSnippet(const QString &text);
+
+    QString wholeText() const;
+    void setWholeText(const QString &text);
+    // The buffer itself, without a copy; valid until the next change.
+    QByteArrayView utf8Text() const;
+    // Replaces the whole text with UTF-8 bytes (NUL bytes included) as a fresh document:
+    // no undo history, caret at the start.
+    void loadUtf8(QByteArrayView utf8);
+
+    // Characters in the selection; setting it keeps the selection's start, -1 runs to the end.
+    int selectionLength() const;
+    void setSelectionLength(int length);
+    // Selects characters start..end; end -1 is the end of the text (0, -1 selects all).
+    void selectRange(int start, int end);
+
+    int lineCount() const;
+    int caretLine() const;   // from 1
+    int caretColumn() const; // from 1, in characters
+
+    void setLineEnding(LineEnding ending);
+    LineEnding lineEnding() const;
+
+    void setLanguage(Language language);
+    Language language() const { return m_language; }
+
+    QColor backgroundColour() const { return m_paper; }
+    void setBackgroundColour(const QColor &colour);
+    CharFormat charFormat() const;
+    void setCharFormat(const CharFormat &format);
+
+signals:
+    // After every change of the text, by the user or by the program.
+    void contentChanged();
+    // Raw change notifications, for figures kept up to date without reading the whole text.
+    void textInserted(QByteArrayView utf8);
+    void textAboutToBeRemoved(QByteArrayView utf8);
+    void caretMoved();
+    void contextMenuRequested(const QPoint &globalPos);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void onModified(int position, int type, const char *text, int length);
+    void applyColourScheme();
+    void updateMarginWidth();
+    long bytePosition(int characters) const;
+
+    Language m_language = Language::Html;
+    QsciLexer *m_lexer = nullptr;
+    QFont m_font;
+    QColor m_plainColour;
+    QColor m_paper;
+    int m_marginDigits = 0;
+};

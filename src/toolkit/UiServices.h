@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// Every modal question and picker the program shows goes through here, so that tests can
+// answer them from a script instead of blocking on a real dialog.
+class UiServices
+{
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~UiServices() = default;
+
+    // A question with Yes, No and Cancel and the question icon.
+    virtual Answer askYesNoCancel(QWidget *parent, const QString &title, const QString &text) = 0;
+    // A warning with Yes and No; true for Yes.
+    virtual bool askYesNo(QWidget *parent, const QString &title, const QString &text) = 0;
+    virtual void showError(QWidget *parent, const QString &title, const QString &text) = 0;
+
+    // File pickers: the chosen path, or nothing when the user cancels. `initialPath` may be
+    // empty. The save picker asks before replacing an existing file.
+    virtual std::optional<QString> chooseOpenFile(QWidget *parent, const QString &title,
+                                                  const QString &initialPath,
+                                                  const QStringList &nameFilters) = 0;
+    virtual std::optional<QString> chooseSaveFile(QWidget *parent, const QString &title,
+                                                  const QString &initialPath,
+                                                  const QStringList &nameFilters) = 0;
+
+    // Hands a file to the desktop's default viewer without waiting; false if that failed.
+    virtual bool openWithDesktop(const QString &path) = 0;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "toolkit/UiServices.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+#include <optional>
+
+// Answers the program's questions and pickers from queues a test fills beforehand, and
+// records what was asked. An unexpected question fails loudly instead of blocking.
+class ScriptedUiServices : public UiServices
+{
+public:
+    struct FileRequest
+    {
+        QString title;
+        QString initialPath;
+        QStringList nameFilters;
+    };
+
+    QQueue<Answer> yesNoCancelAnswers;
+    QQueue<bool> yesNoAnswers;
+    // nullopt = the user cancels the picker
+    QQueue<std::optional<QString>> openFileAnswers;
+    QQueue<std::optional<QString>> saveFileAnswers;
+    bool desktopOpens = true;
+
+    QStringList questions;     // texts of askYesNoCancel and askYesNo
+    QStringList errors;        // texts of showError
+    QList<FileRequest> openRequests;
+    QList<FileRequest> saveRequests;
+    QStringList desktopOpened;
+    int unexpected = 0;        // questions asked with no scripted answer
+
+    Answer askYesNoCancel(QWidget *parent, const QString &title, const QString &text) override;
+    bool askYesNo(QWidget *parent, const QString &title, const QString &text) override;
+    void showError(QWidget *parent, const QString &title, const QString &text) override;
+    std::optional<QString> chooseOpenFile(QWidget *parent, const QString &title,
+                                          const QString &initialPath,
+                                          const QStringList &nameFilters) override;
+    std::optional<QString> chooseSaveFile(QWidget *parent, const QString &title,
+                                          const QString &initialPath,
+                                          const QStringList &nameFilters) override;
+    bool openWithDesktop(const QString &path) override;
+};
