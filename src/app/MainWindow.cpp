@@ -3,6 +3,7 @@
 #include "app/MenuBuilder.h"
 #include "core/ActionIds.h"
 #include "core/MenuTable.h"
+#include "dialogs/DialogCommands.h"
 #include "document/DocumentController.h"
 #include "document/EditCommands.h"
 #include "document/StatusBar.h"
@@ -104,6 +105,8 @@ void MainWindow::registerCommands()
     add(A::Delete, [edit] { edit->deleteSelection(); });
     add(A::SelectAll, [edit] { edit->selectAllText(); });
     add(A::SelectWhole, [edit] { edit->selectWholeText(); });
+
+    DialogCommands::registerAll(m_commands, DialogContext{m_editor, m_ui, this});
 
     ReferencePanel *panel = m_referencePanel;
     add(A::VbReference, [panel] { panel->showPage(ReferencePanel::Vb); });

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "dialogs/DialogContext.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The shared pattern of the snippet dialogs: built fresh on every opening and deleted on
+// close, a fixed frame, "确定" builds the pieces and hands them to the editor one by one,
+// "取消" and the frame's close box insert nothing.
+class SnippetDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    SnippetDialog(const DialogContext &context, const QString &title, QSize outerSize);
+
+    QPushButton *okButton() const { return m_okButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+
+    // A file picker's state that lasts for one opening of a dialog: the last chosen path.
+    struct FileDialogState
+    {
+        QString fileName;
+        QStringList nameFilters; // empty: every file is listed
+    };
+
+protected:
+    // The snippet from the fields as they stand now, one entry per insertion.
+    virtual QStringList buildPieces() const = 0;
+    // Whether a confirm closes the dialog (a few stay open for the next insertion).
+    virtual bool closesOnConfirm() const { return true; }
+
+    // Fills `pathEdit` with a file chosen in an open-file picker that starts from the state's
+    // last choice. A cancelled picker leaves the field as it was.
+    void browseForPath(FileDialogState &state, QLineEdit *pathEdit);
+
+    // Inserts the pieces into the editor, in order.
+    void insertPieces(const QStringList &pieces);
+
+    // A label whose buddy is `field`, so the field's accessible name is the label's text.
+    QLabel *labelFor(const QString &text, QWidget *field, QWidget *parent = nullptr);
+
+    const DialogContext &context() const { return m_context; }
+
+private:
+    void confirm();
+
+    DialogContext m_context;
+    QPushButton *m_okButton;
+    QPushButton *m_cancelButton;
+};
+
+namespace DialogOpener {
+
+// Shows a freshly built dialog that deletes itself on close; modal ones block the main window.
+void show(QDialog *dialog, bool modal);
+
+} // namespace DialogOpener
