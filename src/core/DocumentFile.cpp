@@ -31,11 +31,13 @@ bool decodeVerified(QByteArrayView bytes, TextEncoding encoding, QByteArray &utf
         const QByteArrayView slice = bytes.sliced(at, end - at);
         QStringDecoder decoder(name, QStringConverter::Flag::Stateless);
         const QString text = decoder.decode(slice);
-        if (lossless) {
-            const QByteArray again = encoder.encode(text);
-            lossless = !decoder.hasError() && QByteArrayView(again) == slice;
-        }
+        const QByteArray again = encoder.encode(text);
+        const bool same = !decoder.hasError() && QByteArrayView(again) == slice;
+        lossless = lossless && same;
         utf8 += text.toUtf8();
+        // The decoder drops a character cut off at the end: show that it was there.
+        if (!same && slice.startsWith(again))
+            utf8 += "\xEF\xBF\xBD";
         at = end;
     }
     return lossless;

@@ -1,0 +1,415 @@
+#include "ScriptedUiServices.h"
+#include "app/MainWindow.h"
+#include "core/ActionIds.h"
+#include "document/DocumentController.h"
+#include "document/StatusBar.h"
+#include "toolkit/SourceEditor.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void trigger(MainWindow &window, const char *id)
+{
+    const QList<QAction *> actions = window.menuActions(QString::fromLatin1(id));
+    QVERIFY2(!actions.isEmpty(), id);
+    actions.constFirst()->trigger();
+}
+
+const QByteArray htmlTemplate =
+    "<html>\r\n<head>\r\n"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n"
+    "<meta name=\"GENERATOR\" content=\"Qelt\">\r\n"
+    "<meta http-equiv=\"ProgId\" content=\"Qelt.Editor.Document\">\r\n"
+    "<title>New Page 1</title>\r\n</head>\r\n\r\n<body>\r\n\r\n</body>\r\n</html>\r\n";
+
+} // namespace
+
+class DocumentTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void newCommandsInsertTheirTemplates_data();
+    void newCommandsInsertTheirTemplates();
+    void askToSaveGuardsNewOpenAndClose_data();
+    void askToSaveGuardsNewOpenAndClose();
+    void openedFilesSaveBackByteForByte_data();
+    void openedFilesSaveBackByteForByte();
+    void savesChineseAsGbkAndKeepsCharactersOutsideIt();
+    void dialogFileNameIsKeptAfterOpenAndEmptiedAfterSave();
+    void modifiedFlagFollowsTheDisk();
+    void reportsFailedSaveAndKeepsTheDocumentModified();
+    void reportsFailedOpenAndKeepsTheText();
+    void asksBeforeOpeningALossyFile();
+    void statusFigures_data();
+    void statusFigures();
+    void sizeFollowsEditsIncrementally();
+    void caretPanelsFollowTheCaret();
+    void titleNamesTheFile();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void DocumentTest::init()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void DocumentTest::newCommandsInsertTheirTemplates_data()
+{
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("html") << QByteArray(ActionId::NewHtml) << htmlTemplate;
+    QTest::newRow("asp") << QByteArray(ActionId::NewAsp) << QByteArray("<%\r\n\r\n%>");
+    QTest::newRow("css") << QByteArray(ActionId::NewCss)
+                         << QByteArray("<Style Type=text/css>\r\n\r\n</Style>");
+}
+
+void DocumentTest::newCommandsInsertTheirTemplates()
+{
+    QFETCH(QByteArray, id);
+    QFETCH(QByteArray, text);
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.editor()->insertSnippet(u"typed"_s);
+    ui.yesNoCancelAnswers << UiServices::Answer::No;
+    trigger(window, id.constData());
+    QCOMPARE(ui.questions, QStringList{u"文件已经被修改，是否保存？"_s});
+    QCOMPARE(window.editor()->utf8Text().toByteArray(), text);
+    QCOMPARE(window.editor()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), long(text.size()));
+    QCOMPARE(window.editor()->selectionLength(), 0);
+    QVERIFY(window.document()->isModified());
+}
+
+// What the prompt's answer and the save that a Yes runs lead to, for New, Open and closing.
+void DocumentTest::askToSaveGuardsNewOpenAndClose_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<UiServices::Answer>("answer");
+    QTest::addColumn<QString>("saveOutcome"); // "", "saved", "cancelled", "failed"
+    QTest::addColumn<bool>("goesOn");
+
+    const auto Yes = UiServices::Answer::Yes, No = UiServices::Answer::No,
+               Cancel = UiServices::Answer::Cancel;
+    for (const QString &command : {u"new"_s, u"open"_s, u"close"_s}) {
+        const QByteArray c = command.toLatin1();
+        QTest::newRow(c + " yes saved") << command << Yes << u"saved"_s << true;
+        QTest::newRow(c + " yes save cancelled") << command << Yes << u"cancelled"_s << false;
+        QTest::newRow(c + " yes save failed") << command << Yes << u"failed"_s << false;
+        QTest::newRow(c + " no") << command << No << QString() << true;
+        QTest::newRow(c + " cancel") << command << Cancel << QString() << false;
+    }
+}
+
+void DocumentTest::askToSaveGuardsNewOpenAndClose()
+{
+    QFETCH(QString, command);
+    QFETCH(UiServices::Answer, answer);
+    QFETCH(QString, saveOutcome);
+    QFETCH(bool, goesOn);
+
+    const QString other = m_dir.filePath(u"other.html"_s);
+    writeFile(other, "<p>other</p>");
+    const QString target = m_dir.filePath(saveOutcome == u"failed" ? u"missing/dir/x.html"_s
+                                                                   : u"saved.html"_s);
+    QFile::remove(target);
+
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    window.editor()->insertSnippet(u"<p>work</p>"_s);
+    const QByteArray work = window.editor()->utf8Text().toByteArray();
+
+    ui.yesNoCancelAnswers << answer;
+    if (saveOutcome == u"cancelled")
+        ui.saveFileAnswers << std::nullopt;
+    else if (!saveOutcome.isEmpty())
+        ui.saveFileAnswers << target;
+    if (command == u"open")
+        ui.openFileAnswers << other;
+
+    if (command == u"new")
+        trigger(window, ActionId::NewHtml);
+    else if (command == u"open")
+        trigger(window, ActionId::Open);
+    else
+        window.close();
+
+    QCOMPARE(ui.questions.size(), 1);
+    QCOMPARE(ui.unexpected, 0);
+    // Cancel never shows a save dialog.
+    QCOMPARE(ui.saveRequests.size(), saveOutcome.isEmpty() ? 0 : 1);
+    if (saveOutcome == u"saved")
+        QCOMPARE(readFile(target), work);
+    if (saveOutcome == u"failed")
+        QCOMPARE(ui.errors.size(), 1);
+
+    if (command == u"close") {
+        QCOMPARE(window.isVisible(), !goesOn);
+    } else {
+        QCOMPARE(ui.openRequests.size(), command == u"open" && goesOn ? 1 : 0);
+        const QByteArray expected = !goesOn ? work
+                                    : command == u"new" ? htmlTemplate
+                                                        : QByteArray("<p>other</p>");
+        QCOMPARE(window.editor()->utf8Text().toByteArray(), expected);
+    }
+    // The text that stays is still unsaved unless the save went through.
+    if (!goesOn)
+        QVERIFY(window.document()->isModified());
+}
+
+void DocumentTest::openedFilesSaveBackByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("gbk crlf") << QByteArray("<p>\xC4\xE3\xBA\xC3</p>\r\n<br>\r\n");
+    QTest::newRow("gbk lf") << QByteArray("<p>\xC4\xE3</p>\n");
+    QTest::newRow("mixed line ends") << QByteArray("a\r\nb\nc\rd");
+    QTest::newRow("nul bytes") << QByteArray("a\0b\0\r\n", 6);
+    QTest::newRow("utf-8") << QByteArray("<p>\xE4\xBD\xA0\xE5\xA5\xBD</p>\n");
+    QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF<p>\xE4\xBD\xA0</p>\r\n");
+    QTest::newRow("gb18030 four-byte") << QByteArray("x\x95\x32\x82\x36y");
+}
+
+void DocumentTest::openedFilesSaveBackByteForByte()
+{
+    QFETCH(QByteArray, bytes);
+    const QString source = m_dir.filePath(u"source.html"_s);
+    const QString copy = m_dir.filePath(u"copy.html"_s);
+    writeFile(source, bytes);
+
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    QVERIFY(window.openAtStart(source));
+    QVERIFY(!window.document()->isModified());
+    ui.saveFileAnswers << copy;
+    trigger(window, ActionId::Save);
+    QCOMPARE(readFile(copy), bytes);
+    QCOMPARE(ui.errors, QStringList());
+}
+
+void DocumentTest::savesChineseAsGbkAndKeepsCharactersOutsideIt()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.editor()->selectRange(0, -1);
+    window.editor()->insertSnippet(u"表格\r\n😀"_s);
+    const QString path = m_dir.filePath(u"new.html"_s);
+    ui.saveFileAnswers << path;
+    trigger(window, ActionId::SaveAs);
+    QCOMPARE(readFile(path), QByteArray("\xB1\xED\xB8\xF1\r\n\x94\x39\xFC\x36"));
+
+    // A document of no characters is a file of no bytes.
+    window.editor()->selectRange(0, -1);
+    window.editor()->insertSnippet(QString());
+    ui.saveFileAnswers << path;
+    trigger(window, ActionId::Save);
+    QCOMPARE(readFile(path), QByteArray());
+}
+
+void DocumentTest::dialogFileNameIsKeptAfterOpenAndEmptiedAfterSave()
+{
+    const QString page = m_dir.filePath(u"page.html"_s);
+    writeFile(page, "<p>page</p>");
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+
+    ui.saveFileAnswers << m_dir.filePath(u"first.html"_s) << std::nullopt;
+    trigger(window, ActionId::Save);
+    trigger(window, ActionId::Save);
+    QCOMPARE(ui.saveRequests.at(0).initialPath, QString());
+    QCOMPARE(ui.saveRequests.at(1).initialPath, QString());
+    QCOMPARE(ui.saveRequests.at(0).nameFilters,
+             (QStringList{u"web文件 (*.html)"_s, u"asp文件 (*.asp)"_s, u"css文件 (*.css)"_s,
+                          u"所有文件 (*)"_s}));
+
+    ui.yesNoCancelAnswers << UiServices::Answer::No;
+    ui.openFileAnswers << page;
+    trigger(window, ActionId::Open);
+    ui.saveFileAnswers << page;
+    trigger(window, ActionId::Save);
+    QCOMPARE(ui.saveRequests.at(2).initialPath, page);
+    QCOMPARE(readFile(page), QByteArray("<p>page</p>"));
+
+    // After the save the next open starts empty again; a cancelled open keeps it so.
+    ui.openFileAnswers << std::nullopt;
+    trigger(window, ActionId::Open);
+    QCOMPARE(ui.openRequests.last().initialPath, QString());
+    QCOMPARE(ui.unexpected, 0);
+}
+
+void DocumentTest::modifiedFlagFollowsTheDisk()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    QVERIFY(window.document()->isModified()); // the start-up page is on no disk
+    QVERIFY(window.isWindowModified());
+
+    const QString path = m_dir.filePath(u"m.html"_s);
+    ui.saveFileAnswers << path;
+    trigger(window, ActionId::Save);
+    QVERIFY(!window.document()->isModified());
+    QVERIFY(!window.isWindowModified());
+
+    window.editor()->insertSnippet(u"x"_s);
+    QVERIFY(window.document()->isModified());
+    window.editor()->undo(); // even a change back counts as a change
+    QVERIFY(window.document()->isModified());
+
+    // No prompt for an unmodified document.
+    ui.saveFileAnswers << path;
+    trigger(window, ActionId::Save);
+    ui.openFileAnswers << path;
+    trigger(window, ActionId::Open);
+    QVERIFY(!window.document()->isModified());
+    QVERIFY(ui.questions.isEmpty());
+}
+
+void DocumentTest::reportsFailedSaveAndKeepsTheDocumentModified()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    const QString folder = m_dir.filePath(u"folder.html"_s);
+    QVERIFY(QDir(m_dir.path()).mkpath(u"folder.html"_s));
+    ui.saveFileAnswers << folder;
+    trigger(window, ActionId::Save);
+    QCOMPARE(ui.errors.size(), 1);
+    QVERIFY(ui.errors.first().contains(QDir::toNativeSeparators(folder)));
+    QVERIFY(window.document()->isModified());
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(window.document()->filePath(), QString());
+}
+
+void DocumentTest::reportsFailedOpenAndKeepsTheText()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    const QString missing = m_dir.filePath(u"missing.html"_s);
+    ui.yesNoCancelAnswers << UiServices::Answer::No;
+    ui.openFileAnswers << missing;
+    trigger(window, ActionId::Open);
+    QCOMPARE(ui.errors.size(), 1);
+    QVERIFY(ui.errors.first().contains(QDir::toNativeSeparators(missing)));
+    QCOMPARE(window.editor()->utf8Text().toByteArray(), htmlTemplate);
+    QVERIFY(window.document()->isModified());
+}
+
+void DocumentTest::asksBeforeOpeningALossyFile()
+{
+    const QString path = m_dir.filePath(u"broken.html"_s);
+    writeFile(path, "<p>\x80\xFF</p>");
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+
+    ui.yesNoAnswers << false;
+    QVERIFY(!window.openAtStart(path));
+    QCOMPARE(ui.questions.size(), 1);
+    QCOMPARE(window.editor()->utf8Text().toByteArray(), htmlTemplate);
+
+    ui.yesNoAnswers << true;
+    QVERIFY(window.openAtStart(path));
+    QVERIFY(window.editor()->wholeText().contains(QChar::ReplacementCharacter));
+}
+
+void DocumentTest::statusFigures_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("empty") << QString() << u"1"_s << u"0k"_s;
+    QTest::newRow("ascii") << QString(1536, u'a') << u"1"_s << u"1.5k"_s;
+    QTest::newRow("chinese") << QString(2500, u'表') << u"1"_s << u"4.88k"_s;
+    QTest::newRow("crlf") << u"a\r\nb\r\n"_s << u"3"_s << u"0.01k"_s;
+}
+
+void DocumentTest::statusFigures()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, lines);
+    QFETCH(QString, size);
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.editor()->selectRange(0, -1);
+    window.editor()->insertSnippet(text);
+    QCoreApplication::processEvents();
+    StatusBar *status = window.statusPanels();
+    QCOMPARE(status->panelText(StatusBar::LineCount), lines);
+    QCOMPARE(status->panelText(StatusBar::CaretLine), lines);
+    QCOMPARE(status->panelText(StatusBar::Size), size);
+    QCOMPARE(status->panelText(StatusBar::LineCountLabel), u"程序行数"_s);
+    QCOMPARE(status->panelText(StatusBar::CaretLineLabel), u"光标行位"_s);
+    QCOMPARE(status->panelText(StatusBar::CaretColumnLabel), u"光标列位"_s);
+    QCOMPARE(status->panelText(StatusBar::SizeLabel), u"程序长度"_s);
+    QCOMPARE(status->panelText(StatusBar::Spare), QString());
+    QCOMPARE(status->panelText(StatusBar::Encoding), u"GBK"_s);
+}
+
+void DocumentTest::sizeFollowsEditsIncrementally()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    SourceEditor *editor = window.editor();
+    DocumentController *doc = window.document();
+    QCOMPARE(doc->byteSize(), 251);
+    editor->insertSnippet(u"表"_s);
+    QCOMPARE(doc->byteSize(), 253);
+    editor->insertSnippet(u"\r\n"_s);
+    QCOMPARE(doc->byteSize(), 255);
+    editor->selectRange(0, 6); // "<html>"
+    editor->insertSnippet(u"<p>"_s);
+    QCOMPARE(doc->byteSize(), 252);
+    editor->undo();
+    QCOMPARE(doc->byteSize(), 255);
+    editor->selectRange(0, -1);
+    editor->removeSelectedText();
+    QCOMPARE(doc->byteSize(), 0);
+    editor->undo();
+    QCOMPARE(doc->byteSize(), 255);
+    QCOMPARE(doc->byteSize(), qint64(Encodings::encodedSize(editor->utf8Text(), TextEncoding::Gbk)));
+}
+
+void DocumentTest::caretPanelsFollowTheCaret()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    QCoreApplication::processEvents();
+    window.editor()->setCursorPosition(2, 3); // third line, after "<me"
+    QCoreApplication::processEvents();
+    QCOMPARE(window.statusPanels()->panelText(StatusBar::CaretLine), u"3"_s);
+    QCOMPARE(window.statusPanels()->panelText(StatusBar::CaretColumn), u"4"_s);
+}
+
+void DocumentTest::titleNamesTheFile()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    QCOMPARE(window.windowTitle(), u"Pagewick[*]"_s);
+    const QString path = m_dir.filePath(u"index.html"_s);
+    ui.saveFileAnswers << path;
+    trigger(window, ActionId::Save);
+    QCOMPARE(window.windowTitle(), u"Pagewick - index.html[*]"_s);
+}
+
+QTEST_MAIN(DocumentTest)
+#include "tst_document.moc"

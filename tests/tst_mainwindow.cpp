@@ -1,0 +1,389 @@
+#include "ScriptedUiServices.h"
+#include "app/MainWindow.h"
+#include "core/ActionIds.h"
+#include "core/MenuTable.h"
+#include "document/EditCommands.h"
+#include "snippets/KeywordList.h"
+#include "snippets/ReferencePanel.h"
+#include "snippets/SnippetToolbar.h"
+#include "toolkit/SourceEditor.h"
+
+#include <QClipboard>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The menu as text: one line per entry, sub-menu entries indented, "-" for a separator.
+void dump(const QMenu *menu, int depth, QStringList &lines)
+{
+    for (const QAction *action : menu->actions()) {
+        const QString indent(depth * 2, u' ');
+        if (action->isSeparator())
+            lines << indent + u'-';
+        else
+            lines << indent + u'[' + action->text() + u']';
+        if (action->menu())
+            dump(action->menu(), depth + 1, lines);
+    }
+}
+
+QAction *menuAction(MainWindow &window, const char *id)
+{
+    const QList<QAction *> actions = window.menuActions(QString::fromLatin1(id));
+    return actions.isEmpty() ? nullptr : actions.constFirst();
+}
+
+QAction *popupAction(MainWindow &window, const char *id)
+{
+    for (QAction *action : window.editorPopupMenu()->actions()) {
+        if (action->objectName() == QLatin1String(id))
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void menuBarHasTheExactTree();
+    void editorPopupMenuIsHiddenFromTheBar();
+    void everyMenuCommandResolves();
+    void standardShortcutsKeepTheCaptions();
+    void editStatesAfterRightClick();
+    void editMenuIsRefreshedWhenOpened();
+    void deleteLeavesTheClipboardAlone();
+    void deleteLeavesAClipboardImageAlone();
+    void selectAllRunsFromTheCaretSelectWholeTakesAll();
+    void insertSnippetReplacesTheSelection();
+    void layoutKeepsTheStripsAtAnySize_data();
+    void layoutKeepsTheStripsAtAnySize();
+    void referenceMenuShowsItsPage();
+    void exitAsksLikeTheCloseBox();
+};
+
+void MainWindowTest::menuBarHasTheExactTree()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    QStringList lines;
+    for (const QAction *top : window.menuBar()->actions()) {
+        lines << u'{' + top->text() + u'}';
+        dump(top->menu(), 1, lines);
+    }
+    const QStringList expected = {
+        u"{  文件  }"_s, u"  [新建]"_s, u"    [新建html文件]"_s, u"    [新建asp文件]"_s,
+        u"    [新建css文件]"_s, u"  [打开]"_s, u"  -"_s, u"  [保存]"_s, u"  [另存为...]"_s,
+        u"  -"_s, u"  [退出]"_s,
+        u"{  编辑  }"_s, u"  [撤消]"_s, u"  -"_s, u"  [剪切]"_s, u"  [复制]"_s, u"  [粘贴]"_s,
+        u"  [删除]"_s, u"  -"_s, u"  [选择全部的]"_s,
+        u"{  插入  }"_s, u"  [超级链接...]"_s, u"  [图片...]"_s, u"  [水平线]"_s,
+        u"  [多媒体]"_s, u"    [flash]"_s, u"    [wmp]"_s, u"    [背景音乐]"_s, u"  -"_s,
+        u"  [加入以有的css]"_s, u"  [编辑css]"_s, u"  -"_s, u"  [表格]"_s, u"    [表格]"_s,
+        u"    -"_s, u"    [TR]"_s, u"    [TH]"_s, u"    [TD]"_s, u"    [标题]"_s, u"  [表单]"_s,
+        u"    [表单]"_s, u"    -"_s, u"    [文本框]"_s, u"    [复选框]"_s, u"    [单选框]"_s,
+        u"    [分组框]"_s, u"    [按键]"_s, u"    [下拉式列表]"_s, u"  [脚本对象]"_s,
+        u"    [插入脚本]"_s, u"    [插入noscript]"_s, u"    -"_s, u"    [插入JavaScript]"_s,
+        u"    [插入VBScript]"_s, u"  -"_s, u"  [日期标签]"_s, u"  [时间标签]"_s,
+        u"{  工具}"_s, u"  [vb参考]"_s, u"  [html参考]"_s, u"  [ihtml参考]"_s, u"  [asp参考]"_s,
+        u"{  java特效}"_s, u"  [加入收藏夹]"_s, u"  [设为首页]"_s, u"  [调整窗体大小]"_s,
+        u"  [IE按钮]"_s, u"  -"_s, u"  [分时问候]"_s, u"  [前后退按钮]"_s, u"  [检测浏览器]"_s,
+        u"  [防止网页被他人调用]"_s, u"  [IE浏览器滚动条设置]"_s,
+        u"{   SQL  }"_s, u"  [筛选]"_s, u"    [SELECT*FROM..WHERE]"_s,
+        u"    [SELECT*FROM..WHERE..LIKE]"_s, u"    [SELECT*FROM..WHERE..IN]"_s,
+        u"    [SELECT*FROM..WHERE..BETWEEN]"_s, u"  -"_s, u"  [排序]"_s, u"    [递增]"_s,
+        u"    [递减]"_s, u"  -"_s, u"  [增加记录]"_s, u"  [更新记录]"_s, u"  [删除记录]"_s,
+        u"{  选项}"_s, u"  [字体设置]"_s, u"  [背景设置]"_s,
+        u"{  帮助  }"_s, u"  [即时帮助]"_s, u"  -"_s, u"  [关于]"_s,
+    };
+    QCOMPARE(lines, expected);
+    // Every item is enabled when the window opens, none checkable.
+    for (QAction *action : window.findChildren<QAction *>()) {
+        QVERIFY(!action->isCheckable());
+    }
+}
+
+void MainWindowTest::editorPopupMenuIsHiddenFromTheBar()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    QCOMPARE(window.menuBar()->actions().size(), 8);
+    for (const QAction *top : window.menuBar()->actions())
+        QVERIFY(top->text() != u"鼠标菜单");
+    QMenu *popup = window.editorPopupMenu();
+    QCOMPARE(popup->title(), u"鼠标菜单"_s);
+    QStringList lines;
+    dump(popup, 0, lines);
+    QCOMPARE(lines, (QStringList{u"[剪切]"_s, u"[复制]"_s, u"[粘贴]"_s, u"[删除]"_s, u"-"_s,
+                                 u"[选择全部的]"_s}));
+}
+
+void MainWindowTest::everyMenuCommandResolves()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    // Commands whose work is still to come; each one wired must leave this list.
+    const QStringList pending = {
+        u"dialog.hyperlink"_s, u"dialog.image"_s, u"dialog.flash"_s, u"dialog.video"_s,
+        u"dialog.backgroundSound"_s, u"dialog.stylesheetLink"_s, u"dialog.tableCaption"_s,
+        u"dialog.form"_s, u"dialog.textField"_s, u"dialog.label"_s, u"dialog.button"_s,
+        u"dialog.dropDown"_s, u"dialog.script"_s, u"dialog.date"_s,
+        u"dialog.editorBackground"_s, u"dialog.about"_s, u"options.font"_s, u"help.show"_s,
+        u"snippet.hr"_s, u"snippet.styleBlock"_s, u"snippet.table"_s, u"snippet.tr"_s,
+        u"snippet.th"_s, u"snippet.td"_s, u"snippet.checkbox"_s, u"snippet.radio"_s,
+        u"snippet.noscript"_s, u"snippet.timeStamp"_s, u"snippet.addFavorite"_s,
+        u"snippet.setHomePage"_s, u"snippet.resizeWindow"_s, u"snippet.browserButtons"_s,
+        u"snippet.timedGreeting"_s, u"snippet.backForwardButtons"_s,
+        u"snippet.detectBrowser"_s, u"snippet.frameBreaker"_s, u"snippet.scrollbarColours"_s,
+        u"snippet.sqlWhere"_s, u"snippet.sqlWhereLike"_s, u"snippet.sqlWhereIn"_s,
+        u"snippet.sqlWhereBetween"_s, u"snippet.sqlOrderAscending"_s,
+        u"snippet.sqlOrderDescending"_s, u"snippet.sqlInsert"_s, u"snippet.sqlUpdate"_s,
+        u"snippet.sqlDelete"_s,
+    };
+    for (const QString &id : MenuTable::actionIds()) {
+        if (pending.contains(id))
+            QVERIFY2(!window.commands().contains(id), qPrintable(id + u" is wired: unlist it"_s));
+        else
+            QVERIFY2(window.commands().contains(id), qPrintable(id));
+    }
+}
+
+void MainWindowTest::standardShortcutsKeepTheCaptions()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    const std::pair<const char *, QKeySequence::StandardKey> expected[] = {
+        {ActionId::NewHtml, QKeySequence::New},     {ActionId::Open, QKeySequence::Open},
+        {ActionId::Save, QKeySequence::Save},       {ActionId::SaveAs, QKeySequence::SaveAs},
+        {ActionId::Exit, QKeySequence::Quit},       {ActionId::Undo, QKeySequence::Undo},
+        {ActionId::Cut, QKeySequence::Cut},         {ActionId::Copy, QKeySequence::Copy},
+        {ActionId::Paste, QKeySequence::Paste},     {ActionId::Delete, QKeySequence::Delete},
+        {ActionId::SelectAll, QKeySequence::SelectAll},
+    };
+    for (const auto &[id, key] : expected) {
+        QAction *action = menuAction(window, id);
+        QVERIFY2(action, id);
+        QCOMPARE(action->shortcut(), QKeySequence(key));
+        QVERIFY(!action->text().contains(u'&'));
+    }
+    // The context menu's items carry none: their keys belong to the menu bar.
+    for (const QAction *action : window.editorPopupMenu()->actions())
+        QVERIFY(action->shortcut().isEmpty());
+}
+
+void MainWindowTest::editStatesAfterRightClick()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    QGuiApplication::clipboard()->setText(u"abc"_s);
+    SourceEditor *editor = window.editor();
+
+    // Nothing selected: Edit's cut, copy, delete off; the context menu's stay on.
+    editor->selectRange(3, 3);
+    window.showEditorPopupMenu(QPoint(100, 100));
+    QVERIFY(window.editorPopupMenu()->isVisible());
+    QVERIFY(!menuAction(window, ActionId::Cut)->isEnabled());
+    QVERIFY(!menuAction(window, ActionId::Copy)->isEnabled());
+    QVERIFY(!menuAction(window, ActionId::Delete)->isEnabled());
+    QVERIFY(menuAction(window, ActionId::Paste)->isEnabled());
+    QVERIFY(menuAction(window, ActionId::Undo)->isEnabled()); // the start-up page can be undone
+    for (const char *id : {ActionId::Cut, ActionId::Copy, ActionId::Delete, ActionId::Paste,
+                           ActionId::SelectWhole})
+        QVERIFY2(popupAction(window, id) && popupAction(window, id)->isEnabled(), id);
+    window.editorPopupMenu()->hide();
+
+    // A selection and an empty clipboard.
+    QGuiApplication::clipboard()->clear();
+    editor->selectRange(0, 6);
+    window.showEditorPopupMenu(QPoint(100, 100));
+    QVERIFY(menuAction(window, ActionId::Cut)->isEnabled());
+    QVERIFY(menuAction(window, ActionId::Copy)->isEnabled());
+    QVERIFY(menuAction(window, ActionId::Delete)->isEnabled());
+    QVERIFY(!menuAction(window, ActionId::Paste)->isEnabled());
+    window.editorPopupMenu()->hide();
+
+    // A fresh document has nothing to undo.
+    const QString path = QDir::temp().filePath(u"pagewick-edit-states.html"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<p>x</p>");
+    file.close();
+    QVERIFY(window.openAtStart(path));
+    window.showEditorPopupMenu(QPoint(100, 100));
+    QVERIFY(!menuAction(window, ActionId::Undo)->isEnabled());
+    window.editorPopupMenu()->hide();
+    QFile::remove(path);
+}
+
+void MainWindowTest::editMenuIsRefreshedWhenOpened()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    window.editor()->selectRange(0, 0);
+    QMenu *edit = window.findChild<QMenu *>(u"editMenu"_s);
+    QVERIFY(edit);
+    emit edit->aboutToShow();
+    QVERIFY(!menuAction(window, ActionId::Copy)->isEnabled());
+    window.editor()->selectRange(0, 4);
+    emit edit->aboutToShow();
+    QVERIFY(menuAction(window, ActionId::Copy)->isEnabled());
+}
+
+void MainWindowTest::deleteLeavesTheClipboardAlone()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    SourceEditor *editor = window.editor();
+    editor->selectRange(0, -1);
+    editor->insertSnippet(u"abc xyz"_s);
+    editor->selectRange(0, 3);
+    menuAction(window, ActionId::Copy)->trigger();
+    editor->selectRange(4, 7);
+    menuAction(window, ActionId::Delete)->trigger();
+    QCOMPARE(editor->wholeText(), u"abc "_s);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"abc"_s);
+    menuAction(window, ActionId::Paste)->trigger();
+    QCOMPARE(editor->wholeText(), u"abc abc"_s);
+
+    // With nothing selected, delete removes nothing (not even the next character).
+    editor->selectRange(0, 0);
+    popupAction(window, ActionId::Delete)->trigger();
+    QCOMPARE(editor->wholeText(), u"abc abc"_s);
+}
+
+void MainWindowTest::deleteLeavesAClipboardImageAlone()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(image);
+    window.editor()->selectRange(0, 6);
+    menuAction(window, ActionId::Delete)->trigger();
+    QVERIFY(window.editor()->wholeText().startsWith(u"\r\n<head>"_s));
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
+}
+
+void MainWindowTest::selectAllRunsFromTheCaretSelectWholeTakesAll()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    SourceEditor *editor = window.editor();
+    editor->selectRange(0, -1);
+    editor->insertSnippet(u"第一行\r\nsecond"_s);
+    editor->selectRange(3, 3);
+    menuAction(window, ActionId::SelectAll)->trigger();
+    QCOMPARE(editor->selectedText(), u"\r\nsecond"_s);
+    QCOMPARE(editor->selectionLength(), 8);
+    editor->selectRange(3, 3);
+    popupAction(window, ActionId::SelectWhole)->trigger();
+    QCOMPARE(editor->selectedText(), u"第一行\r\nsecond"_s);
+
+    editor->selectRange(1, 1);
+    editor->setSelectionLength(2);
+    QCOMPARE(editor->selectedText(), u"一行"_s);
+}
+
+void MainWindowTest::insertSnippetReplacesTheSelection()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    SourceEditor *editor = window.editor();
+    editor->selectRange(0, -1);
+    editor->insertSnippet(u"前<b>x</b>后"_s);
+    editor->selectRange(4, 5); // "x"
+    editor->insertSnippet(u"表格"_s);
+    editor->insertSnippet(u"!"_s);
+    QCOMPARE(editor->wholeText(), u"前<b>表格!</b>后"_s);
+    QCOMPARE(editor->selectionLength(), 0);
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
+             long(QByteArray("前<b>表格!").size()));
+}
+
+void MainWindowTest::layoutKeepsTheStripsAtAnySize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("design") << QSize(702, 551);
+    QTest::newRow("800x600") << QSize(800, 600);
+    QTest::newRow("large") << QSize(1600, 1000);
+    QTest::newRow("tiny") << QSize(120, 90);
+}
+
+void MainWindowTest::layoutKeepsTheStripsAtAnySize()
+{
+    QFETCH(QSize, size);
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    window.resize(size);
+    QCoreApplication::processEvents();
+    const QWidget *central = window.centralWidget();
+    SnippetToolbar *toolbar = window.snippetToolbar();
+    ReferencePanel *panel = window.referencePanel();
+    SourceEditor *editor = window.editor();
+
+    QCOMPARE(toolbar->geometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(toolbar->height(), 64);
+    QCOMPARE(toolbar->width(), central->width());
+    QCOMPARE(panel->width(), 160);
+    QCOMPARE(panel->y(), 64);
+    QCOMPARE(panel->height(), editor->height());
+    QCOMPARE(editor->x(), 160);
+    QCOMPARE(editor->y(), 64);
+    if (central->width() > 160) {
+        QCOMPARE(editor->x() + editor->width(), central->width());
+        QCOMPARE(editor->height(), central->height() - 64);
+    }
+    for (int page = 0; page < ReferencePanel::PageCount; ++page) {
+        panel->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        const KeywordList *list = panel->list(page);
+        QCOMPARE(list->height(), panel->height() - panel->tabBar()->height());
+        QVERIFY(list->width() >= 0 && list->height() >= 0);
+    }
+    QVERIFY(editor->width() >= 0 && editor->height() >= 0);
+}
+
+void MainWindowTest::referenceMenuShowsItsPage()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    const std::pair<const char *, int> pages[] = {
+        {ActionId::HtmlReference, ReferencePanel::Html},
+        {ActionId::AspReference, ReferencePanel::Asp},
+        {ActionId::IhtmlReference, ReferencePanel::Ihtml},
+        {ActionId::VbReference, ReferencePanel::Vb},
+    };
+    for (const auto &[id, page] : pages) {
+        menuAction(window, id)->trigger();
+        QCOMPARE(window.referencePanel()->currentIndex(), page);
+    }
+}
+
+void MainWindowTest::exitAsksLikeTheCloseBox()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    ui.yesNoCancelAnswers << UiServices::Answer::Cancel << UiServices::Answer::No;
+    menuAction(window, ActionId::Exit)->trigger();
+    QVERIFY(window.isVisible());
+    menuAction(window, ActionId::Exit)->trigger();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(ui.questions.size(), 2);
+    QCOMPARE(ui.saveRequests.size(), 0);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
