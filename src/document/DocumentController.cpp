@@ -27,10 +27,16 @@ DocumentController::DocumentController(SourceEditor *editor, UiServices *ui,
         if (!m_loading)
             m_byteSize -= Encodings::encodedSize(utf8, m_encoding);
     });
-    connect(m_editor, &SourceEditor::contentChanged, this, [this] {
+    connect(m_editor, &SourceEditor::textAboutToChange, this, [this] {
         if (!m_loading)
             setModified(true);
     });
+}
+
+qint64 DocumentController::byteSize() const
+{
+    m_editor->settle();
+    return m_byteSize;
 }
 
 bool DocumentController::askToSave()

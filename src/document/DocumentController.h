@@ -41,7 +41,7 @@ public:
     bool isModified() const { return m_modified; }
     QString filePath() const { return m_filePath; }
     TextEncoding encoding() const { return m_encoding; }
-    qint64 byteSize() const { return m_byteSize; }
+    qint64 byteSize() const;
     // The name the open and save dialogs start with: the last opened file, empty after a save.
     QString dialogFileName() const { return m_dialogFileName; }
 

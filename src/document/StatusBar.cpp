@@ -50,12 +50,9 @@ StatusBar::StatusBar(SourceEditor *editor, DocumentController *document, QWidget
     addPermanentWidget(m_panels[Encoding]);
     m_panels[Encoding]->show();
 
-    m_figuresTimer.setSingleShot(true);
-    m_figuresTimer.setInterval(0);
-    connect(&m_figuresTimer, &QTimer::timeout, this, &StatusBar::updateFigures);
-    connect(editor, &SourceEditor::contentChanged, this, &StatusBar::scheduleFigures);
+    connect(editor, &SourceEditor::contentChanged, this, &StatusBar::updateFigures);
     connect(editor, &SourceEditor::caretMoved, this, &StatusBar::updateCaret);
-    connect(document, &DocumentController::documentReplaced, this, &StatusBar::scheduleFigures);
+    connect(document, &DocumentController::documentReplaced, this, &StatusBar::updateFigures);
     connect(document, &DocumentController::identityChanged, this, &StatusBar::updateEncoding);
     updateEncoding();
 }
@@ -67,16 +64,9 @@ QString StatusBar::panelText(int panel) const
 
 void StatusBar::updateFigures()
 {
-    m_figuresTimer.stop();
     m_panels[Size]->setText(StatusFigures::kilobytes(m_document->byteSize()));
     m_panels[LineCount]->setText(QString::number(m_editor->lineCount()));
     updateCaret();
-}
-
-void StatusBar::scheduleFigures()
-{
-    if (!m_figuresTimer.isActive())
-        m_figuresTimer.start();
 }
 
 void StatusBar::updateCaret()

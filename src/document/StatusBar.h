@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QStatusBar>
-#include <QTimer>
 
 class DocumentController;
 class QLabel;
@@ -32,11 +31,8 @@ public:
 
     QString panelText(int panel) const;
 
-    // Line count, caret and size. Changes ask for it through scheduleFigures(), which runs it
-    // once the change is complete (inside a change notification the caret has not moved yet)
-    // and once for a burst of changes.
+    // Line count, caret and size: after every change of the text.
     void updateFigures();
-    void scheduleFigures();
     // Caret line and column: after every caret move.
     void updateCaret();
     void updateEncoding();
@@ -45,5 +41,4 @@ private:
     SourceEditor *m_editor;
     DocumentController *m_document;
     QLabel *m_panels[PanelCount] = {};
-    QTimer m_figuresTimer;
 };

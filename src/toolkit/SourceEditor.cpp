@@ -1,10 +1,13 @@
 #include "toolkit/SourceEditor.h"
 
+#include "toolkit/SourceEditorAccessible.h"
+
 #include <Qsci/qscilexercss.h>
 #include <Qsci/qscilexerhtml.h>
 
 #include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +60,7 @@ SourceEditor::SourceEditor(QWidget *parent)
     , m_plainColour(0x1e, 0x1e, 0x1e)
     , m_paper(Qt::white)
 {
+    SourceEditorAccessible::install();
     setObjectName(u"SourceEditor"_s);
     setAccessibleName(u"源代码编辑区"_s);
     setUtf8(true);
@@ -75,11 +79,19 @@ SourceEditor::SourceEditor(QWidget *parent)
     setBraceMatching(SloppyBraceMatch);
     setLanguage(Language::Html);
 
+    m_settleTimer = new QTimer(this);
+    m_settleTimer->setSingleShot(true);
+    m_settleTimer->setInterval(0);
+    connect(m_settleTimer, &QTimer::timeout, this, [this] {
+        settle();
+        updateMarginWidth();
+        emit contentChanged();
+    });
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char *text, int length, int, int, int, int,
-                   int, int) { onModified(position, type, text, length); });
+            [this](int position, int type, const char *, int length, int, int, int, int, int,
+                   int) { onModified(position, type, length); });
     connect(this, &QsciScintilla::cursorPositionChanged, this, &SourceEditor::caretMoved);
-    connect(this, &QsciScintilla::linesChanged, this, &SourceEditor::updateMarginWidth);
+    watchChanges();
     updateMarginWidth();
 }
 
@@ -90,19 +102,42 @@ SourceEditor::~SourceEditor()
     delete m_lexer;
 }
 
-void SourceEditor::onModified(int position, int type, const char *text, int length)
+// Only the "before" notifications are asked for. QScintilla's handling of the "after" ones
+// converts the change's position to a character offset by counting from the start of the
+// text, which would make every keystroke cost time in proportion to the document.
+void SourceEditor::watchChanges()
 {
-    if (type & SC_MOD_INSERTTEXT) {
-        emit textInserted(QByteArrayView(text, length));
-        emit contentChanged();
+    SendScintilla(SCI_SETMODEVENTMASK, long(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
+}
+
+void SourceEditor::onModified(int position, int type, int length)
+{
+    if (m_silent)
+        return;
+    settle();
+    emit textAboutToChange();
+    if (type & SC_MOD_BEFOREINSERT) {
+        m_pendingPosition = position;
+        m_pendingLength = length;
     } else if (type & SC_MOD_BEFOREDELETE) {
         const auto *removed = reinterpret_cast<const char *>(
             SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position),
                           static_cast<long>(length)));
         emit textAboutToBeRemoved(QByteArrayView(removed, length));
-    } else if (type & SC_MOD_DELETETEXT) {
-        emit contentChanged();
     }
+    m_settleTimer->start();
+}
+
+void SourceEditor::settle()
+{
+    if (m_pendingLength == 0)
+        return;
+    const long position = m_pendingPosition;
+    const long length = m_pendingLength;
+    m_pendingLength = 0;
+    const auto *inserted = reinterpret_cast<const char *>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), length));
+    emit textInserted(QByteArrayView(inserted, length));
 }
 
 void SourceEditor::insertSnippet(const QString &text)
@@ -118,6 +153,7 @@ void SourceEditor::insertSnippet(const QString &text)
     }
     SendScintilla(SCI_ENDUNDOACTION);
     SendScintilla(SCI_SCROLLCARET);
+    settle();
 }
 
 QByteArrayView SourceEditor::utf8Text() const
@@ -143,6 +179,8 @@ void SourceEditor::setWholeText(const QString &text)
 
 void SourceEditor::loadUtf8(QByteArrayView utf8)
 {
+    m_silent = true;
+    m_pendingLength = 0;
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
@@ -150,6 +188,8 @@ void SourceEditor::loadUtf8(QByteArrayView utf8)
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_GOTOPOS, 0L);
+    m_silent = false;
+    updateMarginWidth();
 }
 
 int SourceEditor::selectionLength() const
@@ -244,6 +284,7 @@ void SourceEditor::setLanguage(Language language)
         m_lexer = new QsciLexerHTML(this);
     applyColourScheme();
     setLexer(m_lexer);
+    watchChanges();
     delete old;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QByteArrayView>
 
+class QTimer;
+
 class QsciLexer;
 
 // The document's text: QScintilla in UTF-8 mode, with HTML/ASP/JavaScript/VBScript or CSS
@@ -54,12 +56,21 @@ public:
     CharFormat charFormat() const;
     void setCharFormat(const CharFormat &format);
 
+    // Reports an insertion whose report is still pending (see textInserted). Insertions by
+    // insertSnippet are reported before it returns.
+    void settle();
+
 signals:
-    // After every change of the text, by the user or by the program.
-    void contentChanged();
-    // Raw change notifications, for figures kept up to date without reading the whole text.
+    // Before any change of the text, by the user or by the program.
+    void textAboutToChange();
+    // Each insertion, with the inserted text; reported once the insertion is complete, at the
+    // latest when the next change starts or control returns to the event loop.
     void textInserted(QByteArrayView utf8);
+    // Each deletion, with the text about to go.
     void textAboutToBeRemoved(QByteArrayView utf8);
+    // After a change or a burst of changes (one command, one keystroke), once the editor is
+    // settled: caret and line count are final.
+    void contentChanged();
     void caretMoved();
     void contextMenuRequested(const QPoint &globalPos);
 
@@ -67,7 +78,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    void onModified(int position, int type, const char *text, int length);
+    void onModified(int position, int type, int length);
+    void watchChanges();
     void applyColourScheme();
     void updateMarginWidth();
     long bytePosition(int characters) const;
@@ -78,4 +90,9 @@ private:
     QColor m_plainColour;
     QColor m_paper;
     int m_marginDigits = 0;
+    // An insertion announced but not yet reported: its text is in the buffer once it is done.
+    long m_pendingPosition = 0;
+    long m_pendingLength = 0;
+    bool m_silent = false; // loading a whole document: no change reports
+    QTimer *m_settleTimer;
 };

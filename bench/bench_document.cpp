@@ -1,0 +1,104 @@
+// Opening a large GBK page and typing into it, side by side with the raw cost of the same
+// work: reading the bytes and decoding them. The ratios are the result.
+#include "ScriptedUiServices.h"
+#include "app/MainWindow.h"
+#include "core/DocumentFile.h"
+#include "document/DocumentController.h"
+#include "toolkit/SourceEditor.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray gbkPage(qsizetype size)
+{
+    // A line of markup with Chinese text, repeated.
+    const QByteArray line = "<tr><td class=\"c\">\xB1\xED\xB8\xF1 \xC4\xDA\xC8\xDD</td>"
+                            "<td>item 0123456789</td></tr>\r\n";
+    QByteArray page;
+    page.reserve(size + line.size());
+    while (page.size() < size)
+        page += line;
+    return page;
+}
+
+template <typename F>
+double bestOf(int runs, F &&work)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+double typingCost(MainWindow &window)
+{
+    SourceEditor *editor = window.editor();
+    const long middle = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2;
+    editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, middle);
+    constexpr int keys = 2000;
+    const double ms = bestOf(3, [&] {
+        for (int i = 0; i < keys; ++i) {
+            editor->insertSnippet(i % 2 ? u"表"_s : u"a"_s);
+            QCoreApplication::processEvents();
+        }
+    });
+    return ms * 1000.0 / keys; // microseconds per keystroke
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString bigPath = dir.filePath(u"big.html"_s);
+    const QString smallPath = dir.filePath(u"small.html"_s);
+    const QByteArray big = gbkPage(qsizetype(qEnvironmentVariableIntValue("BENCH_MB") ? qEnvironmentVariableIntValue("BENCH_MB") : 40) << 20);
+    for (const auto &[path, bytes] : {std::pair{bigPath, big}, std::pair{smallPath, gbkPage(1024)}}) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return 1;
+    }
+
+    const double raw = bestOf(3, [&] {
+        QFile file(bigPath);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        QStringDecoder decoder("GB18030");
+        const QString text = decoder.decode(bytes);
+        Q_UNUSED(text);
+    });
+
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    const double open = bestOf(3, [&] { window.openAtStart(bigPath); });
+    const double save = bestOf(3, [&] { window.document()->saveToFile(dir.filePath(u"out.html"_s)); });
+    const double typingBig = typingCost(window);
+
+    MainWindow smallWindow(&ui);
+    smallWindow.show();
+    smallWindow.openAtStart(smallPath);
+    const double typingSmall = typingCost(smallWindow);
+
+    std::printf("document of %.1f MB (GBK)\n", big.size() / 1048576.0);
+    std::printf("  raw read + decode      %9.1f ms\n", raw);
+    std::printf("  open in the editor     %9.1f ms   ratio %.2f\n", open, open / raw);
+    std::printf("  save (encode + write)  %9.1f ms   ratio %.2f\n", save, save / raw);
+    std::printf("keystroke, 1 KB page     %9.2f us\n", typingSmall);
+    std::printf("keystroke, %.0f MB page     %9.2f us   ratio %.2f\n", big.size() / 1048576.0, typingBig, typingBig / typingSmall);
+    return 0;
+}
