@@ -232,7 +232,8 @@ void SnippetToolbarTest::buttonDoesItsJob()
 void SnippetToolbarTest::buttonsStandInOneRow()
 {
     // Tabs must leave room for the buttons 27 pixels below the strip's top edge.
-    QVERIFY2(m_toolbar->tabBar()->height() <= 27, qPrintable(QString::number(m_toolbar->tabBar()->height())));
+    QVERIFY2(m_toolbar->tabBar()->height() <= 27,
+             qPrintable(QString::number(m_toolbar->tabBar()->height())));
     for (int page = 0; page < m_toolbar->count(); ++page) {
         m_toolbar->setCurrentIndex(page);
         const QList<QToolButton *> buttons = m_toolbar->buttons(page);

@@ -2,6 +2,8 @@
 
 using namespace Qt::StringLiterals;
 
+// The lists in display order, unsorted. The empty items that close the vb, ihtml and asp
+// lists belong to the lists as offered.
 namespace {
 
 QString mailLink()
@@ -54,7 +56,7 @@ QStringList vbItems()
         u"codepage"_s,
         u"collection"_s,
         u"content_length"_s,
-        // The server variable; "contents" follows as an item of its own.
+        // The server variable CONTENT_TYPE; "contents" follows as an item of its own.
         u"content_type"_s,
         u"contents"_s,
         u"contenttype"_s,
@@ -406,7 +408,7 @@ QStringList ihtmlItems()
         u"<iregval>"_s,
         u"<irem>"_s,
         u"<iremblock></iremblock>"_s,
-        // Two tags, one item each; <iset> is a single tag (<isql> follows below).
+        // Two tags, one item each; then <iset>, which takes no closing tag.
         u"<ireplace>"_s,
         u"<irndnum>"_s,
         u"<ischedule>"_s,

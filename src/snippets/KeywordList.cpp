@@ -2,20 +2,12 @@
 
 #include <QKeyEvent>
 
-KeywordList::KeywordList(Trigger trigger, QWidget *parent) : QListWidget(parent), m_trigger(trigger)
+KeywordList::KeywordList(QWidget *parent) : QListWidget(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    if (m_trigger == Trigger::ItemDoubleClick)
-        connect(this, &QListWidget::itemDoubleClicked, this, &KeywordList::chooseSelected);
-}
-
-void KeywordList::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    QListWidget::mouseDoubleClickEvent(event);
-    if (m_trigger == Trigger::ListDoubleClick && event->button() == Qt::LeftButton)
-        chooseSelected();
+    connect(this, &QListWidget::itemDoubleClicked, this, &KeywordList::chooseSelected);
 }
 
 void KeywordList::keyPressEvent(QKeyEvent *event)

@@ -23,16 +23,11 @@ ReferencePanel::ReferencePanel(QWidget *parent) : QTabWidget(parent)
     setDocumentMode(true);
 
     const QString captions[PageCount] = {u"vb"_s, u"html"_s, u"ihtml"_s, u"asp"_s};
-    // The ihtml list reacts to a double-click on an item; the others to one anywhere on the
-    // list, for the item selected.
-    const KeywordList::Trigger triggers[PageCount] = {
-        KeywordList::Trigger::ListDoubleClick, KeywordList::Trigger::ListDoubleClick,
-        KeywordList::Trigger::ItemDoubleClick, KeywordList::Trigger::ListDoubleClick};
     for (int i = 0; i < PageCount; ++i) {
         auto *page = new QWidget(this);
         auto *layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_lists[i] = new KeywordList(triggers[i], page);
+        m_lists[i] = new KeywordList(page);
         m_lists[i]->setObjectName(captions[i] + u"List"_s);
         m_lists[i]->setAccessibleName(captions[i] + u"参考"_s);
         m_lists[i]->addItems(KeywordTable::items(static_cast<KeywordTable::Page>(i)));
