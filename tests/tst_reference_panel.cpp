@@ -1,11 +1,13 @@
 #include "app/MainWindow.h"
 #include "core/KeywordTable.h"
+#include "document/DocumentController.h"
 #include "ScriptedUiServices.h"
 #include "snippets/KeywordList.h"
 #include "snippets/ReferencePanel.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QMenuBar>
+#include <QStringEncoder>
 #include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
@@ -163,8 +165,15 @@ void ReferencePanelTest::doubleClickInsertsTheItem()
     m_editor->selectRange(2, 4);
     KeywordList *list = m_panel->list(page);
     doubleClick(list, row);
-    QCOMPARE(m_editor->wholeText(), u"ab"_s + text + u"cd"_s);
     QVERIFY(!m_editor->hasSelectedText());
+    // Byte for byte in the saved document.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"page.asp"_s);
+    QVERIFY(m_window->document()->saveToFile(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringEncoder gbk("GBK");
+    QCOMPARE(file.readAll(), QByteArray(gbk.encode(u"ab"_s + text + u"cd"_s)));
     // The list keeps its selection and the page stays in front.
     QCOMPARE(list->currentRow(), row);
     QVERIFY(list->item(row)->isSelected());
