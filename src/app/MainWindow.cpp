@@ -8,6 +8,7 @@
 #include "document/EditCommands.h"
 #include "document/StatusBar.h"
 #include "snippets/ReferencePanel.h"
+#include "snippets/SnippetCommands.h"
 #include "snippets/SnippetToolbar.h"
 #include "toolkit/SourceEditor.h"
 
@@ -40,6 +41,9 @@ MainWindow::MainWindow(UiServices *ui, QWidget *parent)
     connect(m_document, &DocumentController::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_document, &DocumentController::identityChanged, this, &MainWindow::updateTitle);
     connect(m_editor, &SourceEditor::contextMenuRequested, this, &MainWindow::showEditorPopupMenu);
+    connect(m_toolbar, &SnippetToolbar::snippetChosen, m_editor, &SourceEditor::insertSnippet);
+    connect(m_referencePanel, &ReferencePanel::keywordChosen, m_editor,
+            &SourceEditor::insertSnippet);
     // The Edit items follow the editor and the clipboard, so their shortcuts never act stale.
     connect(m_editor, &SourceEditor::contentChanged, this,
             [this] { setEditActionEnabled(ActionId::Undo, m_editor->isUndoAvailable()); });
@@ -68,7 +72,7 @@ void MainWindow::createLayout()
     auto *column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_toolbar = new SnippetToolbar(central);
+    m_toolbar = new SnippetToolbar(m_commands, central);
     column->addWidget(m_toolbar);
 
     auto *row = new QHBoxLayout;
@@ -107,6 +111,7 @@ void MainWindow::registerCommands()
     add(A::SelectWhole, [edit] { edit->selectWholeText(); });
 
     DialogCommands::registerAll(m_commands, DialogContext{m_editor, m_ui, this});
+    SnippetCommands::registerAll(m_commands, m_editor);
 
     ReferencePanel *panel = m_referencePanel;
     add(A::VbReference, [panel] { panel->showPage(ReferencePanel::Vb); });

@@ -1,8 +1,28 @@
 #include "snippets/KeywordList.h"
 
-KeywordList::KeywordList(QWidget *parent)
-    : QListWidget(parent)
+#include <QKeyEvent>
+
+KeywordList::KeywordList(QWidget *parent) : QListWidget(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemDoubleClicked, this, &KeywordList::chooseSelected);
+}
+
+void KeywordList::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        chooseSelected();
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void KeywordList::chooseSelected()
+{
+    const QList<QListWidgetItem *> selected = selectedItems();
+    if (!selected.isEmpty())
+        emit keywordChosen(selected.constFirst()->text());
 }

@@ -1,19 +1,27 @@
 #include "snippets/ReferencePanel.h"
 
+#include "core/KeywordTable.h"
+#include "snippets/CaptionFont.h"
+#include "snippets/CompactTabBar.h"
 #include "snippets/KeywordList.h"
 
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-ReferencePanel::ReferencePanel(QWidget *parent)
-    : QTabWidget(parent)
+ReferencePanel::ReferencePanel(QWidget *parent) : QTabWidget(parent)
 {
     setObjectName(u"ReferencePanel"_s);
     setAccessibleName(u"参考列表"_s);
+    // All four tabs share the narrow strip, without scroll arrows.
+    auto *tabs = new CompactTabBar(this);
+    tabs->setSharedWidth(StripWidth);
+    tabs->setFont(captionFont(u"宋体"_s, 12));
+    setTabBar(tabs);
     setTabPosition(QTabWidget::South);
     setFixedWidth(StripWidth);
     setDocumentMode(true);
+
     const QString captions[PageCount] = {u"vb"_s, u"html"_s, u"ihtml"_s, u"asp"_s};
     for (int i = 0; i < PageCount; ++i) {
         auto *page = new QWidget(this);
@@ -22,6 +30,8 @@ ReferencePanel::ReferencePanel(QWidget *parent)
         m_lists[i] = new KeywordList(page);
         m_lists[i]->setObjectName(captions[i] + u"List"_s);
         m_lists[i]->setAccessibleName(captions[i] + u"参考"_s);
+        m_lists[i]->addItems(KeywordTable::items(static_cast<KeywordTable::Page>(i)));
+        connect(m_lists[i], &KeywordList::keywordChosen, this, &ReferencePanel::keywordChosen);
         layout->addWidget(m_lists[i]);
         addTab(page, captions[i]);
     }

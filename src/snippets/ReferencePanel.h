@@ -11,12 +11,23 @@ class ReferencePanel : public QTabWidget
 
 public:
     static constexpr int StripWidth = 160;
-    enum Page { Vb, Html, Ihtml, Asp, PageCount };
+    enum Page
+    {
+        Vb,
+        Html,
+        Ihtml,
+        Asp,
+        PageCount
+    };
 
     explicit ReferencePanel(QWidget *parent = nullptr);
 
     KeywordList *list(int page) const { return m_lists[page]; }
     void showPage(int page) { setCurrentIndex(page); }
+
+signals:
+    // A keyword was double-clicked (or chosen with Enter) on one of the lists.
+    void keywordChosen(const QString &text);
 
 private:
     KeywordList *m_lists[PageCount] = {};

@@ -2,7 +2,11 @@
 
 #include <QTabWidget>
 
-// The tab strip of snippet buttons across the top of the main window.
+class CommandRegistry;
+class QToolButton;
+
+// The tab strip of snippet buttons across the top of the main window. A button runs its
+// command, or asks for its text to be inserted (snippetChosen).
 class SnippetToolbar : public QTabWidget
 {
     Q_OBJECT
@@ -10,5 +14,23 @@ class SnippetToolbar : public QTabWidget
 public:
     static constexpr int StripHeight = 64;
 
-    explicit SnippetToolbar(QWidget *parent = nullptr);
+    explicit SnippetToolbar(const CommandRegistry &commands, QWidget *parent = nullptr);
+
+    // The buttons of a page, left to right.
+    QList<QToolButton *> buttons(int page) const;
+
+signals:
+    void snippetChosen(const QString &text);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Keeps every button at its fixed distance from the strip's top edge, whatever the
+    // height of the tab row above the pages.
+    void placeButtons();
+
+    const CommandRegistry &m_commands;
+    QList<QList<QToolButton *>> m_buttons;
 };
