@@ -22,7 +22,6 @@ VideoDialog::VideoDialog(const DialogContext &context)
     m_widthEdit->setFixedWidth(80);
 
     auto *form = new QFormLayout(frame);
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->addRow(labelFor(u"视频文件路径："_s, m_pathEdit, frame),
                  pathFieldWithBrowse(m_pathEdit, m_fileDialog));
     form->addRow(labelFor(u"高度："_s, m_heightEdit, frame), m_heightEdit);
