@@ -671,11 +671,12 @@ void SnippetDialogsTest::imageBrowseLeavesTheDocumentFileName()
 
     ScriptedUiServices ui;
     MainWindow window(&ui);
-    QVERIFY(window.document()->openFile(page));
     ui.openFileAnswers.enqueue(page);
     ui.yesNoCancelAnswers.enqueue(UiServices::Answer::No);
     window.commands().run(id(ActionId::Open)); // 打开 chooses the page: the shared name is set
+    QCOMPARE(window.document()->filePath(), page);
     QCOMPARE(window.document()->dialogFileName(), page);
+    QVERIFY(ui.yesNoCancelAnswers.isEmpty());
 
     QDialog *dialog = open(window, id(ActionId::ImageDialog));
     QVERIFY(dialog);
