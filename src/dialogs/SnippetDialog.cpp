@@ -3,6 +3,9 @@
 #include "toolkit/SourceEditor.h"
 #include "toolkit/UiServices.h"
 
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,10 +13,8 @@
 using namespace Qt::StringLiterals;
 
 SnippetDialog::SnippetDialog(const DialogContext &context, const QString &title, QSize outerSize)
-    : QDialog(context.window)
-    , m_context(context)
-    , m_okButton(new QPushButton(u"确定"_s, this))
-    , m_cancelButton(new QPushButton(u"取消"_s, this))
+    : QDialog(context.window), m_context(context), m_okButton(new QPushButton(u"确定"_s, this)),
+      m_cancelButton(new QPushButton(u"取消"_s, this))
 {
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -48,6 +49,58 @@ void SnippetDialog::browseForPath(FileDialogState &state, QLineEdit *pathEdit)
     pathEdit->setText(*chosen);
 }
 
+QBoxLayout *SnippetDialog::pathFieldWithBrowse(QLineEdit *pathEdit, FileDialogState &state)
+{
+    auto *browse = new QPushButton(u"..."_s, pathEdit->parentWidget());
+    browse->setObjectName(u"browseButton"_s);
+    browse->setAccessibleName(u"浏览"_s);
+    // A small square button, as high as the field beside it.
+    const int side = pathEdit->sizeHint().height();
+    browse->setFixedSize(side + 4, side);
+    connect(browse, &QPushButton::clicked, this,
+            [this, pathEdit, &state] { browseForPath(state, pathEdit); });
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(4);
+    row->addWidget(pathEdit, 1);
+    row->addWidget(browse);
+    return row;
+}
+
+QLineEdit *SnippetDialog::createLineEdit(const QString &objectName, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    return edit;
+}
+
+QComboBox *SnippetDialog::createComboBox(const QString &objectName, const QStringList &items,
+                                         QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(objectName);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(items);
+    return combo;
+}
+
+QGroupBox *SnippetDialog::createFrame(const QString &objectName)
+{
+    auto *frame = new QGroupBox(this);
+    frame->setObjectName(objectName);
+    return frame;
+}
+
+QBoxLayout *SnippetDialog::createButtonRow()
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(m_okButton);
+    row->addWidget(m_cancelButton);
+    return row;
+}
+
 QLabel *SnippetDialog::labelFor(const QString &text, QWidget *field, QWidget *parent)
 {
     auto *label = new QLabel(text, parent ? parent : this);
@@ -61,6 +114,8 @@ namespace DialogOpener {
 void show(QDialog *dialog, bool modal)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (dialog->objectName().isEmpty()) // its class name: HyperlinkDialog, ImageDialog, ...
+        dialog->setObjectName(QString::fromLatin1(dialog->metaObject()->className()));
     if (modal) {
         dialog->open(); // window-modal over the main window, without a nested event loop
     } else {

@@ -5,7 +5,11 @@
 #include <QDialog>
 #include <QStringList>
 
+class QBoxLayout;
+class QComboBox;
+class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -39,6 +43,21 @@ protected:
     // Fills `pathEdit` with a file chosen in an open-file picker that starts from the state's
     // last choice. A cancelled picker leaves the field as it was.
     void browseForPath(FileDialogState &state, QLineEdit *pathEdit);
+
+    // A "..." button named browseButton that browses into `pathEdit` with `state`, and the row
+    // holding both: the button stands at the right end of the field.
+    QBoxLayout *pathFieldWithBrowse(QLineEdit *pathEdit, FileDialogState &state);
+
+    // An edit box and an editable combo box (the user may pick an item or type any text;
+    // typing never adds items) named as the design names them.
+    QLineEdit *createLineEdit(const QString &objectName, QWidget *parent);
+    QComboBox *createComboBox(const QString &objectName, const QStringList &items, QWidget *parent);
+
+    // A group box without caption that only frames fields.
+    QGroupBox *createFrame(const QString &objectName);
+
+    // "确定" and "取消" side by side at the right end of a row, for the dialog's bottom.
+    QBoxLayout *createButtonRow();
 
     // Inserts the pieces into the editor, in order.
     void insertPieces(const QStringList &pieces);

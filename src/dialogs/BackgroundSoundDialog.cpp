@@ -1,0 +1,44 @@
+#include "dialogs/BackgroundSoundDialog.h"
+
+#include "core/MediaSnippets.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+BackgroundSoundDialog::BackgroundSoundDialog(const DialogContext &context)
+    : SnippetDialog(context, u"背景音乐"_s, {380, 208})
+{
+    QGroupBox *frame = createFrame(u"soundFrame"_s);
+    m_pathEdit = createLineEdit(u"pathEdit"_s, frame);
+    m_loopCountEdit = createLineEdit(u"loopCountEdit"_s, frame);
+    m_loopCountEdit->setFixedWidth(80);
+    auto *hintLabel = new QLabel(u"提示："_s, frame);
+    hintLabel->setObjectName(u"hintLabel"_s);
+    auto *loopHintLabel = new QLabel(u"循环播放请输入 -1"_s, frame);
+    loopHintLabel->setObjectName(u"loopHintLabel"_s);
+    loopHintLabel->setIndent(hintLabel->sizeHint().width());
+
+    auto *grid = new QGridLayout(frame);
+    grid->setColumnStretch(1, 1);
+    grid->addWidget(labelFor(u"媒体路径："_s, m_pathEdit, frame), 0, 0);
+    grid->addLayout(pathFieldWithBrowse(m_pathEdit, m_fileDialog), 0, 1);
+    grid->addWidget(labelFor(u"播放次数："_s, m_loopCountEdit, frame), 1, 0);
+    grid->addWidget(m_loopCountEdit, 1, 1, Qt::AlignLeft);
+    grid->addWidget(hintLabel, 2, 1);
+    grid->addWidget(loopHintLabel, 3, 1);
+
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(frame);
+    column->addStretch(1);
+    column->addLayout(createButtonRow());
+}
+
+QStringList BackgroundSoundDialog::buildPieces() const
+{
+    return MediaSnippets::backgroundSound(m_pathEdit->text(), m_loopCountEdit->text());
+}

@@ -1,0 +1,39 @@
+#include "dialogs/ButtonDialog.h"
+
+#include "core/FormSnippets.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+ButtonDialog::ButtonDialog(const DialogContext &context)
+    : SnippetDialog(context, u"按钮"_s, {380, 188})
+{
+    QGroupBox *frame = createFrame(u"buttonFrame"_s);
+    // The empty last item gives an input without a type.
+    m_buttonTypeCombo = createComboBox(u"buttonTypeCombo"_s,
+                                       {u"button"_s, u"submit"_s, u"reset"_s, QString()}, frame);
+    m_buttonTypeCombo->setCurrentIndex(0);
+    m_buttonNameEdit = createLineEdit(u"buttonNameEdit"_s, frame);
+    m_buttonValueEdit = createLineEdit(u"buttonValueEdit"_s, frame);
+    auto *form = new QFormLayout(frame);
+    form->addRow(labelFor(u"类型："_s, m_buttonTypeCombo, frame), m_buttonTypeCombo);
+    form->addRow(labelFor(u"名称："_s, m_buttonNameEdit, frame), m_buttonNameEdit);
+    form->addRow(labelFor(u"初始值："_s, m_buttonValueEdit, frame), m_buttonValueEdit);
+
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(frame);
+    column->addStretch(1);
+    column->addLayout(createButtonRow());
+}
+
+QStringList ButtonDialog::buildPieces() const
+{
+    return FormSnippets::button(m_buttonTypeCombo->currentText(), m_buttonNameEdit->text(),
+                                m_buttonValueEdit->text());
+}

@@ -1,0 +1,33 @@
+#include "dialogs/EmailLinkDialog.h"
+
+#include "core/LinkSnippets.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+EmailLinkDialog::EmailLinkDialog(const DialogContext &context)
+    : SnippetDialog(context, u"E-mail连接"_s, {380, 161})
+{
+    QGroupBox *frame = createFrame(u"emailFrame"_s);
+    m_textEdit = createLineEdit(u"textEdit"_s, frame);
+    m_emailEdit = createLineEdit(u"emailEdit"_s, frame);
+    auto *form = new QFormLayout(frame);
+    form->addRow(labelFor(u"文本："_s, m_textEdit, frame), m_textEdit);
+    form->addRow(labelFor(u"E-mail："_s, m_emailEdit, frame), m_emailEdit);
+
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(frame);
+    column->addStretch(1);
+    column->addLayout(createButtonRow());
+}
+
+QStringList EmailLinkDialog::buildPieces() const
+{
+    // The field labelled as the address is the address; the text names the mail's subject.
+    return LinkSnippets::emailLink(m_emailEdit->text(), m_textEdit->text());
+}

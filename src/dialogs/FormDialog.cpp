@@ -1,0 +1,33 @@
+#include "dialogs/FormDialog.h"
+
+#include "core/FormSnippets.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+FormDialog::FormDialog(const DialogContext &context) : SnippetDialog(context, u"表域"_s, {380, 171})
+{
+    QGroupBox *frame = createFrame(u"formFrame"_s);
+    m_methodCombo = createComboBox(u"methodCombo"_s, {u"POST"_s, u"GET"_s}, frame);
+    m_actionEdit = createLineEdit(u"actionEdit"_s, frame);
+    auto *form = new QFormLayout(frame);
+    form->addRow(labelFor(u"发送到方法："_s, m_methodCombo, frame), m_methodCombo);
+    form->addRow(labelFor(u"发  送  到："_s, m_actionEdit, frame),
+                 pathFieldWithBrowse(m_actionEdit, m_fileDialog));
+
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(frame);
+    column->addStretch(1);
+    column->addLayout(createButtonRow());
+}
+
+QStringList FormDialog::buildPieces() const
+{
+    return FormSnippets::form(m_methodCombo->currentText(), m_actionEdit->text());
+}

@@ -1,0 +1,69 @@
+#include "dialogs/HyperlinkDialog.h"
+
+#include "core/LinkSnippets.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+HyperlinkDialog::HyperlinkDialog(const DialogContext &context)
+    : SnippetDialog(context, u"超连接"_s, {380, 250})
+{
+    QGroupBox *urlFrame = createFrame(u"urlFrame"_s);
+    m_urlEdit = createLineEdit(u"urlEdit"_s, urlFrame);
+    QLabel *urlLabel = labelFor(u"URL："_s, m_urlEdit, urlFrame);
+    QFont bold = urlLabel->font();
+    bold.setBold(true);
+    urlLabel->setFont(bold);
+
+    auto *schemes = new QHBoxLayout;
+    schemes->addWidget(schemeButton(u"httpButton"_s, u"http"_s, u"http://"_s, urlFrame));
+    schemes->addWidget(schemeButton(u"httpsButton"_s, u"https"_s, u"https://"_s, urlFrame));
+    schemes->addWidget(schemeButton(u"ftpButton"_s, u"ftp"_s, u"ftp://"_s, urlFrame));
+    schemes->addWidget(schemeButton(u"mailtoButton"_s, u"mailto"_s, u"mailto:"_s, urlFrame));
+
+    auto *urlForm = new QFormLayout(urlFrame);
+    urlForm->addRow(urlLabel, pathFieldWithBrowse(m_urlEdit, m_fileDialog));
+    urlForm->addRow(nullptr, schemes);
+
+    QGroupBox *attributesFrame = createFrame(u"attributesFrame"_s);
+    m_titleEdit = createLineEdit(u"titleEdit"_s, attributesFrame);
+    m_targetCombo = createComboBox(
+        u"targetCombo"_s, {u"_top"_s, u"_self"_s, u"_blank"_s, u"_parent"_s}, attributesFrame);
+    m_targetCombo->setCurrentIndex(0);
+    auto *attributesForm = new QFormLayout(attributesFrame);
+    attributesForm->addRow(labelFor(u"标题："_s, m_titleEdit, attributesFrame), m_titleEdit);
+    attributesForm->addRow(labelFor(u"目标："_s, m_targetCombo, attributesFrame), m_targetCombo);
+
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(urlFrame);
+    column->addWidget(attributesFrame);
+    column->addStretch(1);
+    column->addLayout(createButtonRow());
+}
+
+QPushButton *HyperlinkDialog::schemeButton(const QString &objectName, const QString &caption,
+                                           const QString &prefix, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    // The scheme replaces whatever the field holds, ready for the rest to be typed behind it.
+    connect(button, &QPushButton::clicked, this, [this, prefix] {
+        m_urlEdit->setText(prefix);
+        m_urlEdit->setFocus();
+    });
+    return button;
+}
+
+QStringList HyperlinkDialog::buildPieces() const
+{
+    return LinkSnippets::hyperlink(m_urlEdit->text(), m_titleEdit->text(),
+                                   m_targetCombo->currentText());
+}

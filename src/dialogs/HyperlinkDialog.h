@@ -1,0 +1,27 @@
+#pragma once
+
+#include "dialogs/SnippetDialog.h"
+
+class QComboBox;
+class QLineEdit;
+
+// A link with title and target; scheme buttons give the start of the address.
+class HyperlinkDialog : public SnippetDialog
+{
+    Q_OBJECT
+
+public:
+    explicit HyperlinkDialog(const DialogContext &context);
+
+protected:
+    QStringList buildPieces() const override;
+
+private:
+    QPushButton *schemeButton(const QString &objectName, const QString &caption,
+                              const QString &prefix, QWidget *parent);
+
+    QLineEdit *m_urlEdit;
+    QLineEdit *m_titleEdit;
+    QComboBox *m_targetCombo;
+    FileDialogState m_fileDialog;
+};

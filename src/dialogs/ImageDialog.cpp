@@ -1,0 +1,67 @@
+#include "dialogs/ImageDialog.h"
+
+#include "core/FileFilters.h"
+#include "core/ImageSnippets.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+ImageDialog::ImageDialog(const DialogContext &context)
+    : SnippetDialog(context, u"图片设置"_s, {380, 230})
+{
+    // A picker of its own: sharing the document's open/save file name would make a later
+    // save propose the picture's path and write the page over the picture.
+    m_fileDialog.nameFilters = FileFilters::toNameFilters(ImageSnippets::imageFileFilter());
+
+    QGroupBox *frame = createFrame(u"imageFrame"_s);
+    m_pathEdit = createLineEdit(u"pathEdit"_s, frame);
+    m_widthEdit = createLineEdit(u"widthEdit"_s, frame);
+    m_heightEdit = createLineEdit(u"heightEdit"_s, frame);
+    m_alignCombo = createComboBox(u"alignCombo"_s, {u"top"_s, u"middle"_s, u"bottom"_s}, frame);
+    m_alignCombo->setCurrentIndex(-1); // no alignment until the user picks or types one
+    m_alignCombo->clearEditText();
+    m_borderEdit = createLineEdit(u"borderEdit"_s, frame);
+    m_altEdit = createLineEdit(u"altEdit"_s, frame);
+    m_mapNameEdit = createLineEdit(u"mapNameEdit"_s, frame);
+
+    // Four rows of label and field pairs; the path takes the whole first row.
+    auto *grid = new QGridLayout(frame);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->addWidget(labelFor(u"图片位置："_s, m_pathEdit, frame), 0, 0);
+    grid->addLayout(pathFieldWithBrowse(m_pathEdit, m_fileDialog), 0, 1, 1, 3);
+    const auto addPair = [this, grid, frame](int row, const QString &leftLabel, QWidget *left,
+                                             const QString &rightLabel, QWidget *right) {
+        grid->addWidget(labelFor(leftLabel, left, frame), row, 0);
+        grid->addWidget(left, row, 1);
+        grid->addWidget(labelFor(rightLabel, right, frame), row, 2);
+        grid->addWidget(right, row, 3);
+    };
+    addPair(1, u"宽度："_s, m_widthEdit, u"高度："_s, m_heightEdit);
+    addPair(2, u"文本环绕："_s, m_alignCombo, u"边框："_s, m_borderEdit);
+    addPair(3, u"ALT："_s, m_altEdit, u"地图名称："_s, m_mapNameEdit);
+
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(frame);
+    column->addStretch(1);
+    column->addLayout(createButtonRow());
+}
+
+QStringList ImageDialog::buildPieces() const
+{
+    ImageSnippets::ImageFields fields;
+    fields.path = m_pathEdit->text();
+    fields.width = m_widthEdit->text();
+    fields.height = m_heightEdit->text();
+    fields.align = m_alignCombo->currentText();
+    fields.border = m_borderEdit->text();
+    fields.alt = m_altEdit->text();
+    fields.mapName = m_mapNameEdit->text();
+    return ImageSnippets::imageWithMap(fields);
+}

@@ -1,0 +1,34 @@
+#include "dialogs/StylesheetLinkDialog.h"
+
+#include "core/FileFilters.h"
+#include "core/FormSnippets.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+StylesheetLinkDialog::StylesheetLinkDialog(const DialogContext &context)
+    : SnippetDialog(context, u"加入已有的css"_s, {380, 120})
+{
+    m_fileDialog.nameFilters = FileFilters::toNameFilters(FormSnippets::stylesheetFileFilter());
+
+    QGroupBox *frame = createFrame(u"stylesheetFrame"_s);
+    m_pathEdit = createLineEdit(u"pathEdit"_s, frame);
+    auto *form = new QFormLayout(frame);
+    form->addRow(labelFor(u"css:"_s, m_pathEdit, frame),
+                 pathFieldWithBrowse(m_pathEdit, m_fileDialog));
+
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(frame);
+    column->addStretch(1);
+    column->addLayout(createButtonRow());
+}
+
+QStringList StylesheetLinkDialog::buildPieces() const
+{
+    return FormSnippets::stylesheetLink(m_pathEdit->text());
+}

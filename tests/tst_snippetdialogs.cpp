@@ -1,0 +1,700 @@
+#include "app/MainWindow.h"
+#include "core/ActionIds.h"
+#include "document/DocumentController.h"
+#include "ScriptedUiServices.h"
+#include "toolkit/SourceEditor.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+using Fields = QList<std::pair<QString, QString>>; // objectName, text typed into it
+
+namespace {
+
+QString id(const char *actionId)
+{
+    return QString::fromLatin1(actionId);
+}
+
+// The menu bar's item at a path of captions (top-level captions without their padding).
+QAction *menuItem(const MainWindow &window, const QStringList &path)
+{
+    QList<QAction *> actions = window.menuBar()->actions();
+    QAction *found = nullptr;
+    for (const QString &caption : path) {
+        found = nullptr;
+        for (QAction *action : actions) {
+            if (action->text().trimmed() == caption) {
+                found = action;
+                break;
+            }
+        }
+        if (!found)
+            return nullptr;
+        if (QMenu *menu = found->menu())
+            actions = menu->actions();
+    }
+    return found;
+}
+
+// The snippet dialogs of the window that are on screen now.
+QList<QDialog *> shownDialogs(const MainWindow &window)
+{
+    QList<QDialog *> shown;
+    for (QDialog *dialog : window.findChildren<QDialog *>()) {
+        if (dialog->isVisible())
+            shown << dialog;
+    }
+    return shown;
+}
+
+QDialog *open(MainWindow &window, const QString &actionId)
+{
+    window.commands().run(actionId);
+    const QList<QDialog *> shown = shownDialogs(window);
+    return shown.size() == 1 ? shown.constFirst() : nullptr;
+}
+
+// Key presses carrying the text, as an input method delivers Chinese (QTest::keyClicks takes
+// Latin-1 only).
+void typeText(QLineEdit *edit, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &release);
+    }
+}
+
+void typeInto(QWidget *field, const QString &text)
+{
+    QLineEdit *edit = qobject_cast<QLineEdit *>(field);
+    if (auto *combo = qobject_cast<QComboBox *>(field))
+        edit = combo->lineEdit();
+    QVERIFY2(edit, qPrintable(field->objectName()));
+    edit->clear();
+    typeText(edit, text);
+}
+
+void click(QDialog *dialog, const QString &buttonName)
+{
+    auto *button = dialog->findChild<QPushButton *>(buttonName);
+    QVERIFY2(button, qPrintable(buttonName));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QString textOf(QDialog *dialog, const QString &fieldName)
+{
+    QWidget *field = dialog->findChild<QWidget *>(fieldName);
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        return edit->text();
+    if (auto *combo = qobject_cast<QComboBox *>(field))
+        return combo->currentText();
+    return u"<no field %1>"_s.arg(fieldName);
+}
+
+} // namespace
+
+class SnippetDialogsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openers_data();
+    void openers();
+    void controls_data();
+    void controls();
+    void confirmInsertsAndCloses_data();
+    void confirmInsertsAndCloses();
+    void flashConfirmInsertsSevenPieces();
+    void cancelAndFrameCloseInsertNothing_data();
+    void cancelAndFrameCloseInsertNothing();
+    void snippetReplacesTheSelection();
+    void reopenedDialogShowsItsDefaults_data();
+    void reopenedDialogShowsItsDefaults();
+    void schemeButtonsReplaceTheUrl_data();
+    void schemeButtonsReplaceTheUrl();
+    void browse_data();
+    void browse();
+    void imageBrowseLeavesTheDocumentFileName();
+};
+
+void SnippetDialogsTest::openers_data()
+{
+    QTest::addColumn<QString>("menuPath"); // empty: the dialog has no menu item
+    QTest::addColumn<QString>("actionId");
+    QTest::addColumn<QString>("dialogName");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("hyperlink") << u"插入/超级链接..."_s << id(ActionId::HyperlinkDialog)
+                               << u"HyperlinkDialog"_s << u"超连接"_s << QSize(380, 250);
+    QTest::newRow("e-mail") << u""_s << id(ActionId::EmailLinkDialog) << u"EmailLinkDialog"_s
+                            << u"E-mail连接"_s << QSize(380, 161);
+    QTest::newRow("anchor") << u""_s << id(ActionId::AnchorDialog) << u"AnchorDialog"_s
+                            << u"命名标记"_s << QSize(380, 107);
+    QTest::newRow("image") << u"插入/图片..."_s << id(ActionId::ImageDialog) << u"ImageDialog"_s
+                           << u"图片设置"_s << QSize(380, 230);
+    QTest::newRow("flash") << u"插入/多媒体/flash"_s << id(ActionId::FlashDialog)
+                           << u"FlashDialog"_s << u"flash元素"_s << QSize(382, 118);
+    QTest::newRow("video") << u"插入/多媒体/wmp"_s << id(ActionId::VideoDialog) << u"VideoDialog"_s
+                           << u"插入的mp媒体"_s << QSize(380, 202);
+    QTest::newRow("background sound")
+        << u"插入/多媒体/背景音乐"_s << id(ActionId::BackgroundSoundDialog)
+        << u"BackgroundSoundDialog"_s << u"背景音乐"_s << QSize(380, 208);
+    QTest::newRow("form") << u"插入/表单/表单"_s << id(ActionId::FormDialog) << u"FormDialog"_s
+                          << u"表域"_s << QSize(380, 171);
+    QTest::newRow("button") << u"插入/表单/按键"_s << id(ActionId::ButtonDialog)
+                            << u"ButtonDialog"_s << u"按钮"_s << QSize(380, 188);
+    QTest::newRow("label") << u"插入/表单/分组框"_s << id(ActionId::LabelDialog) << u"LabelDialog"_s
+                           << u"标签"_s << QSize(344, 134);
+    QTest::newRow("table caption") << u"插入/表格/标题"_s << id(ActionId::TableCaptionDialog)
+                                   << u"TableCaptionDialog"_s << u"标题"_s << QSize(380, 141);
+    QTest::newRow("stylesheet link")
+        << u"插入/加入以有的css"_s << id(ActionId::StylesheetLinkDialog)
+        << u"StylesheetLinkDialog"_s << u"加入已有的css"_s << QSize(380, 120);
+}
+
+void SnippetDialogsTest::openers()
+{
+    QFETCH(QString, menuPath);
+    QFETCH(QString, actionId);
+    QFETCH(QString, dialogName);
+    QFETCH(QString, title);
+    QFETCH(QSize, size);
+
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+
+    const auto check = [&] {
+        const QList<QDialog *> shown = shownDialogs(window);
+        QCOMPARE(shown.size(), 1);
+        QDialog *dialog = shown.constFirst();
+        QCOMPARE(dialog->objectName(), dialogName);
+        QCOMPARE(dialog->windowTitle(), title);
+        QVERIFY(dialog->isModal());
+        QCOMPARE(dialog->size(), size);
+        QCOMPARE(dialog->minimumSize(), size);
+        QCOMPARE(dialog->maximumSize(), size);
+        QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
+        dialog->grab().save(u"/tmp/pagewick-%1.png"_s.arg(dialogName));
+        click(dialog, u"cancelButton"_s);
+        QVERIFY(shownDialogs(window).isEmpty());
+    };
+
+    if (!menuPath.isEmpty()) {
+        QAction *item = menuItem(window, menuPath.split(u'/'));
+        QVERIFY(item);
+        QVERIFY(window.menuActions(actionId).contains(item));
+        item->trigger();
+        check();
+    }
+    window.commands().run(actionId);
+    check();
+}
+
+void SnippetDialogsTest::controls_data()
+{
+    QTest::addColumn<QString>("actionId");
+    QTest::addColumn<QStringList>("frames"); // group boxes without caption
+    QTest::addColumn<Fields>("labels");      // field and the caption of its buddy label
+
+    QTest::newRow("hyperlink") << id(ActionId::HyperlinkDialog)
+                               << QStringList{u"urlFrame"_s, u"attributesFrame"_s}
+                               << Fields{{u"urlEdit"_s, u"URL："_s},
+                                         {u"titleEdit"_s, u"标题："_s},
+                                         {u"targetCombo"_s, u"目标："_s}};
+    QTest::newRow("e-mail") << id(ActionId::EmailLinkDialog) << QStringList{u"emailFrame"_s}
+                            << Fields{{u"textEdit"_s, u"文本："_s},
+                                      {u"emailEdit"_s, u"E-mail："_s}};
+    QTest::newRow("anchor") << id(ActionId::AnchorDialog) << QStringList{u"anchorFrame"_s}
+                            << Fields{{u"anchorNameEdit"_s, u"标记："_s}};
+    QTest::newRow("image") << id(ActionId::ImageDialog) << QStringList{u"imageFrame"_s}
+                           << Fields{{u"pathEdit"_s, u"图片位置："_s},
+                                     {u"widthEdit"_s, u"宽度："_s},
+                                     {u"heightEdit"_s, u"高度："_s},
+                                     {u"alignCombo"_s, u"文本环绕："_s},
+                                     {u"borderEdit"_s, u"边框："_s},
+                                     {u"altEdit"_s, u"ALT："_s},
+                                     {u"mapNameEdit"_s, u"地图名称："_s}};
+    QTest::newRow("flash") << id(ActionId::FlashDialog) << QStringList{}
+                           << Fields{{u"pathEdit"_s, u"flash:"_s}};
+    QTest::newRow("video") << id(ActionId::VideoDialog) << QStringList{u"videoFrame"_s}
+                           << Fields{{u"pathEdit"_s, u"视频文件路径："_s},
+                                     {u"heightEdit"_s, u"高度："_s},
+                                     {u"widthEdit"_s, u"宽度："_s}};
+    QTest::newRow("background sound")
+        << id(ActionId::BackgroundSoundDialog) << QStringList{u"soundFrame"_s}
+        << Fields{{u"pathEdit"_s, u"媒体路径："_s}, {u"loopCountEdit"_s, u"播放次数："_s}};
+    QTest::newRow("form") << id(ActionId::FormDialog) << QStringList{u"formFrame"_s}
+                          << Fields{{u"methodCombo"_s, u"发送到方法："_s},
+                                    {u"actionEdit"_s, u"发  送  到："_s}};
+    QTest::newRow("button") << id(ActionId::ButtonDialog) << QStringList{u"buttonFrame"_s}
+                            << Fields{{u"buttonTypeCombo"_s, u"类型："_s},
+                                      {u"buttonNameEdit"_s, u"名称："_s},
+                                      {u"buttonValueEdit"_s, u"初始值："_s}};
+    QTest::newRow("label") << id(ActionId::LabelDialog) << QStringList{u"labelFrame"_s}
+                           << Fields{{u"labelTextEdit"_s, u"标签："_s}};
+    QTest::newRow("table caption")
+        << id(ActionId::TableCaptionDialog) << QStringList{u"captionFrame"_s}
+        << Fields{{u"captionTextEdit"_s, u"标题："_s}};
+    QTest::newRow("stylesheet link")
+        << id(ActionId::StylesheetLinkDialog) << QStringList{u"stylesheetFrame"_s}
+        << Fields{{u"pathEdit"_s, u"css:"_s}};
+}
+
+void SnippetDialogsTest::controls()
+{
+    QFETCH(QString, actionId);
+    QFETCH(QStringList, frames);
+    QFETCH(Fields, labels);
+
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    QDialog *dialog = open(window, actionId);
+    QVERIFY(dialog);
+
+    QCOMPARE(dialog->findChild<QPushButton *>(u"okButton"_s)->text(), u"确定"_s);
+    QCOMPARE(dialog->findChild<QPushButton *>(u"cancelButton"_s)->text(), u"取消"_s);
+    for (const QString &frameName : frames) {
+        auto *frame = dialog->findChild<QGroupBox *>(frameName);
+        QVERIFY2(frame, qPrintable(frameName));
+        QVERIFY(frame->title().isEmpty());
+    }
+    const QList<QLabel *> allLabels = dialog->findChildren<QLabel *>();
+    for (const auto &[fieldName, caption] : labels) {
+        QWidget *field = dialog->findChild<QWidget *>(fieldName);
+        QVERIFY2(field, qPrintable(fieldName));
+        QVERIFY2(field->isVisible(), qPrintable(fieldName));
+        const auto label = std::find_if(allLabels.begin(), allLabels.end(),
+                                        [field](QLabel *l) { return l->buddy() == field; });
+        QVERIFY2(label != allLabels.end(), qPrintable(fieldName));
+        QCOMPARE((*label)->text(), caption);
+        QCOMPARE(field->accessibleName(), caption);
+        if (!qobject_cast<QComboBox *>(field))
+            QCOMPARE(textOf(dialog, fieldName), QString());
+    }
+    // Every path field has its browse button, captioned "...".
+    if (dialog->findChild<QLineEdit *>(u"pathEdit"_s) ||
+        actionId == id(ActionId::HyperlinkDialog) || actionId == id(ActionId::FormDialog)) {
+        auto *browse = dialog->findChild<QPushButton *>(u"browseButton"_s);
+        QVERIFY(browse);
+        QCOMPARE(browse->text(), u"..."_s);
+    }
+    if (actionId == id(ActionId::BackgroundSoundDialog)) {
+        QCOMPARE(dialog->findChild<QLabel *>(u"hintLabel"_s)->text(), u"提示："_s);
+        QCOMPARE(dialog->findChild<QLabel *>(u"loopHintLabel"_s)->text(), u"循环播放请输入 -1"_s);
+    }
+    dialog->close();
+}
+
+void SnippetDialogsTest::confirmInsertsAndCloses_data()
+{
+    QTest::addColumn<QString>("actionId");
+    QTest::addColumn<Fields>("typed");
+    QTest::addColumn<QString>("inserted");
+
+    QTest::newRow("hyperlink untouched") << id(ActionId::HyperlinkDialog) << Fields{}
+                                         << u"<a href=\"\" title=\"\" target=\"_top\"></a> "_s;
+    QTest::newRow("hyperlink typed")
+        << id(ActionId::HyperlinkDialog)
+        << Fields{{u"urlEdit"_s, u"http://a.cn/?q=\"x\"&y"_s},
+                  {u"titleEdit"_s, u"<首页>"_s},
+                  {u"targetCombo"_s, u"contentFrame"_s}}
+        << u"<a href=\"http://a.cn/?q=\"x\"&y\" title=\"<首页>\" target=\"contentFrame\"></a> "_s;
+    QTest::newRow("hyperlink target erased")
+        << id(ActionId::HyperlinkDialog) << Fields{{u"targetCombo"_s, u""_s}}
+        << u"<a href=\"\" title=\"\" target=\"\"></a> "_s;
+    QTest::newRow("e-mail empty") << id(ActionId::EmailLinkDialog) << Fields{}
+                                  << u"<a href=\"mailto:?subject=\"></a>"_s;
+    QTest::newRow("e-mail address after mailto")
+        << id(ActionId::EmailLinkDialog)
+        << Fields{{u"textEdit"_s, u"问候"_s}, {u"emailEdit"_s, u"li@example.cn"_s}}
+        << u"<a href=\"mailto:li@example.cn?subject=问候\"></a>"_s;
+    QTest::newRow("anchor empty") << id(ActionId::AnchorDialog) << Fields{}
+                                  << u"<a name=\"\"></a>"_s;
+    QTest::newRow("anchor") << id(ActionId::AnchorDialog)
+                            << Fields{{u"anchorNameEdit"_s, u" 第1节 "_s}}
+                            << u"<a name=\" 第1节 \"></a>"_s;
+    QTest::newRow("image empty")
+        << id(ActionId::ImageDialog) << Fields{}
+        << u"<img src=\"\" width=\"\" height=\"\" align=\"\" border=\"\" alt=\"\" usemap=#>\r\n"
+           u"<map name=>\r\n<area shape=\"rect\" coords=\"0,0,16,16\" href=\"#\">\r\n</map>"_s;
+    QTest::newRow("image typed")
+        << id(ActionId::ImageDialog)
+        << Fields{{u"pathEdit"_s, u"img/a.png"_s}, {u"widthEdit"_s, u"16"_s},
+                  {u"heightEdit"_s, u"32"_s},      {u"alignCombo"_s, u"Baseline"_s},
+                  {u"borderEdit"_s, u"0"_s},       {u"altEdit"_s, u"图\"标"_s},
+                  {u"mapNameEdit"_s, u"nav"_s}}
+        << u"<img src=\"img/a.png\" width=\"16\" height=\"32\" align=\"Baseline\" border=\"0\" "
+           u"alt=\"图\"标\" usemap=#nav>\r\n<map name=nav>\r\n"
+           u"<area shape=\"rect\" coords=\"0,0,16,16\" href=\"#\">\r\n</map>"_s;
+    QTest::newRow("video") << id(ActionId::VideoDialog)
+                           << Fields{{u"widthEdit"_s, u"320"_s},
+                                     {u"heightEdit"_s, u"240"_s},
+                                     {u"pathEdit"_s, u"/home/a/片.wmv"_s}}
+                           << u"<embed src=\"/home/a/片.wmv\" width=320 height=240></embed>"_s;
+    QTest::newRow("video empty") << id(ActionId::VideoDialog) << Fields{}
+                                 << u"<embed src=\"\" width= height=></embed>"_s;
+    QTest::newRow("background sound")
+        << id(ActionId::BackgroundSoundDialog)
+        << Fields{{u"pathEdit"_s, u"bg.mid"_s}, {u"loopCountEdit"_s, u"-1"_s}}
+        << u"<bgsound src=\"bg.mid\" loop=-1>"_s;
+    QTest::newRow("background sound empty count")
+        << id(ActionId::BackgroundSoundDialog) << Fields{{u"pathEdit"_s, u"bg.mid"_s}}
+        << u"<bgsound src=\"bg.mid\" loop=>"_s;
+    QTest::newRow("form untouched") << id(ActionId::FormDialog) << Fields{}
+                                    << u"<Form method=\"POST\" action=\"\">\r\n\r\n</Form>"_s;
+    QTest::newRow("form typed") << id(ActionId::FormDialog)
+                                << Fields{{u"methodCombo"_s, u"get"_s},
+                                          {u"actionEdit"_s, u"save.asp"_s}}
+                                << u"<Form method=\"get\" action=\"save.asp\">\r\n\r\n</Form>"_s;
+    QTest::newRow("button untouched") << id(ActionId::ButtonDialog) << Fields{}
+                                      << u"<input type=\"button\" name=\"\" value=\"\">"_s;
+    QTest::newRow("button typed") << id(ActionId::ButtonDialog)
+                                  << Fields{{u"buttonTypeCombo"_s, u"image"_s},
+                                            {u"buttonNameEdit"_s, u"ok"_s},
+                                            {u"buttonValueEdit"_s, u"确 定"_s}}
+                                  << u"<input type=\"image\" name=\"ok\" value=\"确 定\">"_s;
+    QTest::newRow("label") << id(ActionId::LabelDialog)
+                           << Fields{{u"labelTextEdit"_s, u"<i>用户</i>"_s}}
+                           << u"<label><i>用户</i></label>"_s;
+    QTest::newRow("table caption empty")
+        << id(ActionId::TableCaptionDialog) << Fields{} << u"<caption>\"\"</caption>"_s;
+    QTest::newRow("table caption")
+        << id(ActionId::TableCaptionDialog) << Fields{{u"captionTextEdit"_s, u"价目表"_s}}
+        << u"<caption>\"价目表\"</caption>"_s;
+    QTest::newRow("stylesheet link")
+        << id(ActionId::StylesheetLinkDialog) << Fields{{u"pathEdit"_s, u"css/site.css"_s}}
+        << u"<link rel=\"stylesheet\" href=\"css/site.css\" type=\"text/css\" />"_s;
+}
+
+void SnippetDialogsTest::confirmInsertsAndCloses()
+{
+    QFETCH(QString, actionId);
+    QFETCH(Fields, typed);
+    QFETCH(QString, inserted);
+
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    SourceEditor *editor = window.editor();
+    editor->setWholeText(u"前后"_s);
+    editor->selectRange(1, 1); // caret between the two characters
+
+    QPointer<QDialog> dialog = open(window, actionId);
+    QVERIFY(dialog);
+    for (const auto &[fieldName, text] : typed) {
+        QWidget *field = dialog->findChild<QWidget *>(fieldName);
+        QVERIFY2(field, qPrintable(fieldName));
+        typeInto(field, text);
+    }
+    click(dialog, u"okButton"_s);
+
+    QCOMPARE(editor->wholeText(), u"前"_s + inserted + u"后"_s);
+    QVERIFY(!editor->hasSelectedText());
+    // The caret stands behind the last piece: a mark typed now lands there.
+    editor->insertSnippet(u"|"_s);
+    QCOMPARE(editor->wholeText(), u"前"_s + inserted + u"|后"_s);
+    QVERIFY(shownDialogs(window).isEmpty());
+    QVERIFY(ui.openRequests.isEmpty());
+}
+
+void SnippetDialogsTest::flashConfirmInsertsSevenPieces()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    SourceEditor *editor = window.editor();
+    editor->setWholeText(QString());
+
+    QDialog *dialog = open(window, id(ActionId::FlashDialog));
+    QVERIFY(dialog);
+    typeInto(dialog->findChild<QLineEdit *>(u"pathEdit"_s), u"/home/a/x.swf"_s);
+    click(dialog, u"okButton"_s);
+
+    const QString text = editor->wholeText();
+    const QStringList lines = text.split(u"\r\n"_s);
+    QCOMPARE(lines.size(), 7);
+    QVERIFY(lines.at(0).startsWith(
+        u"<object classid=\"clsid:D27CDB6E-AE6D-11cf-96B8-444553540000\""_s));
+    QCOMPARE(lines.at(2), u"<param name=\"movie\" value=\"file:///home/a/x.swf\">"_s);
+    QVERIFY(lines.at(5).startsWith(u"<embed src=\"file:///home/a/x.swf\" quality=\"high\""_s));
+    QCOMPARE(lines.at(6), u"</object>"_s);
+    QCOMPARE(editor->caretLine(), 7);
+    QCOMPARE(editor->caretColumn(), 10); // directly behind "</object>"
+    QVERIFY(shownDialogs(window).isEmpty());
+}
+
+void SnippetDialogsTest::cancelAndFrameCloseInsertNothing_data()
+{
+    QTest::addColumn<QString>("actionId");
+    QTest::addColumn<bool>("throughFrame");
+
+    for (const char *actionId :
+         {ActionId::HyperlinkDialog, ActionId::EmailLinkDialog, ActionId::AnchorDialog,
+          ActionId::ImageDialog, ActionId::FlashDialog, ActionId::VideoDialog,
+          ActionId::BackgroundSoundDialog, ActionId::FormDialog, ActionId::ButtonDialog,
+          ActionId::LabelDialog, ActionId::TableCaptionDialog, ActionId::StylesheetLinkDialog}) {
+        QTest::addRow("%s cancel", actionId) << id(actionId) << false;
+        QTest::addRow("%s frame", actionId) << id(actionId) << true;
+    }
+}
+
+void SnippetDialogsTest::cancelAndFrameCloseInsertNothing()
+{
+    QFETCH(QString, actionId);
+    QFETCH(bool, throughFrame);
+
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    SourceEditor *editor = window.editor();
+    editor->setWholeText(u"abc def"_s);
+    editor->selectRange(4, 7);
+
+    QDialog *dialog = open(window, actionId);
+    QVERIFY(dialog);
+    for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+        typeInto(edit, u"typed"_s);
+    if (throughFrame)
+        QVERIFY(dialog->close());
+    else
+        click(dialog, u"cancelButton"_s);
+
+    QVERIFY(shownDialogs(window).isEmpty());
+    QCOMPARE(editor->wholeText(), u"abc def"_s);
+    QCOMPARE(editor->selectedText(), u"def"_s);
+}
+
+void SnippetDialogsTest::snippetReplacesTheSelection()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    SourceEditor *editor = window.editor();
+
+    // Two pieces: only the first replaces the selection, the second lands behind it.
+    editor->setWholeText(u"<p>old</p>"_s);
+    editor->selectRange(3, 6);
+    QDialog *dialog = open(window, id(ActionId::FormDialog));
+    QVERIFY(dialog);
+    click(dialog, u"okButton"_s);
+    QCOMPARE(editor->wholeText(), u"<p><Form method=\"POST\" action=\"\">\r\n\r\n</Form></p>"_s);
+
+    editor->setWholeText(u"see here"_s);
+    editor->selectRange(4, 8);
+    dialog = open(window, id(ActionId::AnchorDialog));
+    QVERIFY(dialog);
+    typeInto(dialog->findChild<QLineEdit *>(u"anchorNameEdit"_s), u"h"_s);
+    click(dialog, u"okButton"_s);
+    QCOMPARE(editor->wholeText(), u"see <a name=\"h\"></a>"_s);
+}
+
+void SnippetDialogsTest::reopenedDialogShowsItsDefaults_data()
+{
+    QTest::addColumn<QString>("actionId");
+    QTest::addColumn<QString>("comboName");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<int>("chosenItem"); // -1: nothing chosen, the text empty
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("hyperlink target")
+        << id(ActionId::HyperlinkDialog) << u"targetCombo"_s
+        << QStringList{u"_top"_s, u"_self"_s, u"_blank"_s, u"_parent"_s} << 0 << u"_top"_s;
+    QTest::newRow("image alignment")
+        << id(ActionId::ImageDialog) << u"alignCombo"_s
+        << QStringList{u"top"_s, u"middle"_s, u"bottom"_s} << -1 << u""_s;
+    QTest::newRow("form method") << id(ActionId::FormDialog) << u"methodCombo"_s
+                                 << QStringList{u"POST"_s, u"GET"_s} << 0 << u"POST"_s;
+    QTest::newRow("button type") << id(ActionId::ButtonDialog) << u"buttonTypeCombo"_s
+                                 << QStringList{u"button"_s, u"submit"_s, u"reset"_s, u""_s} << 0
+                                 << u"button"_s;
+}
+
+void SnippetDialogsTest::reopenedDialogShowsItsDefaults()
+{
+    QFETCH(QString, actionId);
+    QFETCH(QString, comboName);
+    QFETCH(QStringList, items);
+    QFETCH(int, chosenItem);
+    QFETCH(QString, shown);
+
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    for (int opening = 0; opening < 2; ++opening) {
+        QDialog *dialog = open(window, actionId);
+        QVERIFY(dialog);
+        auto *combo = dialog->findChild<QComboBox *>(comboName);
+        QVERIFY(combo);
+        QVERIFY(combo->isEditable());
+        QStringList actualItems;
+        for (int i = 0; i < combo->count(); ++i)
+            actualItems << combo->itemText(i);
+        QCOMPARE(actualItems, items);
+        QCOMPARE(combo->currentIndex(), chosenItem);
+        QCOMPARE(combo->currentText(), shown);
+        for (QLineEdit *edit : dialog->findChildren<QLineEdit *>()) {
+            if (edit->parent() != combo)
+                QCOMPARE(edit->text(), QString());
+        }
+        // Change everything, then leave; the next opening starts afresh.
+        combo->setCurrentIndex(items.size() - 1);
+        for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+            typeInto(edit, u"left over"_s);
+        click(dialog, u"cancelButton"_s);
+    }
+}
+
+void SnippetDialogsTest::schemeButtonsReplaceTheUrl_data()
+{
+    QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("prefix");
+
+    QTest::newRow("http") << u"httpButton"_s << u"http"_s << u"http://"_s;
+    QTest::newRow("https") << u"httpsButton"_s << u"https"_s << u"https://"_s;
+    QTest::newRow("ftp") << u"ftpButton"_s << u"ftp"_s << u"ftp://"_s;
+    QTest::newRow("mailto") << u"mailtoButton"_s << u"mailto"_s << u"mailto:"_s;
+}
+
+void SnippetDialogsTest::schemeButtonsReplaceTheUrl()
+{
+    QFETCH(QString, buttonName);
+    QFETCH(QString, caption);
+    QFETCH(QString, prefix);
+
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.editor()->setWholeText(QString());
+    QDialog *dialog = open(window, id(ActionId::HyperlinkDialog));
+    QVERIFY(dialog);
+    auto *url = dialog->findChild<QLineEdit *>(u"urlEdit"_s);
+    QCOMPARE(dialog->findChild<QPushButton *>(buttonName)->text(), caption);
+
+    typeInto(url, u"www.example.com/typed"_s);
+    click(dialog, buttonName);
+    QCOMPARE(url->text(), prefix); // the typed address is replaced by the bare scheme
+    typeText(url, u"example.cn"_s);
+    QCOMPARE(url->text(), prefix + u"example.cn"_s); // a prefix to type behind
+    click(dialog, u"okButton"_s);
+    QCOMPARE(window.editor()->wholeText(),
+             u"<a href=\""_s + prefix + u"example.cn\" title=\"\" target=\"_top\"></a> "_s);
+}
+
+void SnippetDialogsTest::browse_data()
+{
+    QTest::addColumn<QString>("actionId");
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QStringList>("nameFilters");
+
+    QTest::newRow("hyperlink") << id(ActionId::HyperlinkDialog) << u"urlEdit"_s << QStringList{};
+    QTest::newRow("image") << id(ActionId::ImageDialog) << u"pathEdit"_s
+                           << QStringList{
+                                  u"图片文件 (*.gif *.jpg *.jpeg *.png *.bmp *.svg *.webp)"_s,
+                                  u"所有文件 (*)"_s};
+    QTest::newRow("flash") << id(ActionId::FlashDialog) << u"pathEdit"_s
+                           << QStringList{u"flash文件 (*swf)"_s, u"所有文件 (*)"_s};
+    QTest::newRow("video") << id(ActionId::VideoDialog) << u"pathEdit"_s << QStringList{};
+    QTest::newRow("background sound")
+        << id(ActionId::BackgroundSoundDialog) << u"pathEdit"_s << QStringList{};
+    QTest::newRow("form") << id(ActionId::FormDialog) << u"actionEdit"_s << QStringList{};
+    QTest::newRow("stylesheet link") << id(ActionId::StylesheetLinkDialog) << u"pathEdit"_s
+                                     << QStringList{u"css文件 (*.css)"_s, u"所有文件 (*)"_s};
+}
+
+void SnippetDialogsTest::browse()
+{
+    QFETCH(QString, actionId);
+    QFETCH(QString, fieldName);
+    QFETCH(QStringList, nameFilters);
+
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    QDialog *dialog = open(window, actionId);
+    QVERIFY(dialog);
+    auto *field = dialog->findChild<QLineEdit *>(fieldName);
+    QVERIFY(field);
+    const QString chosen = u"/home/user/站点/chosen file.dat"_s;
+
+    // A cancelled first browse keeps what the user typed.
+    typeInto(field, u"typed by hand"_s);
+    ui.openFileAnswers.enqueue(std::nullopt);
+    click(dialog, u"browseButton"_s);
+    QCOMPARE(field->text(), u"typed by hand"_s);
+    QCOMPARE(ui.openRequests.size(), 1);
+    QCOMPARE(ui.openRequests.last().initialPath, QString());
+    QCOMPARE(ui.openRequests.last().nameFilters, nameFilters);
+
+    // A chosen file's full path replaces the field, no scheme added.
+    ui.openFileAnswers.enqueue(chosen);
+    click(dialog, u"browseButton"_s);
+    QCOMPARE(field->text(), chosen);
+
+    // The picker remembers the choice for this opening; a cancel keeps the field as it is.
+    typeInto(field, u"edited"_s);
+    ui.openFileAnswers.enqueue(std::nullopt);
+    click(dialog, u"browseButton"_s);
+    QCOMPARE(field->text(), u"edited"_s);
+    QCOMPARE(ui.openRequests.last().initialPath, chosen);
+    click(dialog, u"cancelButton"_s);
+
+    // A new opening starts with an empty picker.
+    dialog = open(window, actionId);
+    QVERIFY(dialog);
+    ui.openFileAnswers.enqueue(std::nullopt);
+    click(dialog, u"browseButton"_s);
+    QCOMPARE(dialog->findChild<QLineEdit *>(fieldName)->text(), QString());
+    QCOMPARE(ui.openRequests.last().initialPath, QString());
+    QCOMPARE(ui.unexpected, 0);
+    click(dialog, u"cancelButton"_s);
+}
+
+void SnippetDialogsTest::imageBrowseLeavesTheDocumentFileName()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString page = dir.filePath(u"page.html"_s);
+    {
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<p>hello</p>");
+    }
+
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    ui.openFileAnswers.enqueue(page);
+    ui.yesNoCancelAnswers.enqueue(UiServices::Answer::No);
+    window.commands().run(id(ActionId::Open)); // 打开 chooses the page: the shared name is set
+    QCOMPARE(window.document()->filePath(), page);
+    QCOMPARE(window.document()->dialogFileName(), page);
+    QVERIFY(ui.yesNoCancelAnswers.isEmpty());
+
+    QDialog *dialog = open(window, id(ActionId::ImageDialog));
+    QVERIFY(dialog);
+    const QString picture = dir.filePath(u"logo.png"_s);
+    ui.openFileAnswers.enqueue(picture);
+    click(dialog, u"browseButton"_s);
+    QCOMPARE(ui.openRequests.last().initialPath, QString()); // not the document's name
+    QCOMPARE(dialog->findChild<QLineEdit *>(u"pathEdit"_s)->text(), picture);
+    click(dialog, u"okButton"_s);
+
+    // A later save proposes the page, never the picture.
+    QCOMPARE(window.document()->dialogFileName(), page);
+    ui.saveFileAnswers.enqueue(std::nullopt);
+    window.commands().run(id(ActionId::Save));
+    QCOMPARE(ui.saveRequests.size(), 1);
+    QCOMPARE(ui.saveRequests.last().initialPath, page);
+    QCOMPARE(ui.unexpected, 0);
+}
+
+QTEST_MAIN(SnippetDialogsTest)
+#include "tst_snippetdialogs.moc"
