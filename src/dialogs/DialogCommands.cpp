@@ -2,7 +2,11 @@
 
 #include "core/ActionIds.h"
 #include "core/CommandRegistry.h"
+#include "dialogs/DateDialog.h"
+#include "dialogs/DropDownDialog.h"
+#include "dialogs/ScriptDialog.h"
 #include "dialogs/SnippetDialog.h"
+#include "dialogs/TextFieldDialog.h"
 
 #include <functional>
 #include <vector>
@@ -20,6 +24,10 @@ void registerAll(CommandRegistry &commands, const DialogContext &context)
     };
     // One row per dialog: action id, how to build it, modal or not.
     const std::vector<Opener> openers = {
+        {ActionId::TextFieldDialog, [](const auto &c) { return new TextFieldDialog(c); }, true},
+        {ActionId::DropDownDialog, [](const auto &c) { return new DropDownDialog(c); }, true},
+        {ActionId::ScriptDialog, [](const auto &c) { return new ScriptDialog(c); }, true},
+        {ActionId::DateDialog, [](const auto &c) { return new DateDialog(c); }, true},
     };
     for (const Opener &opener : openers) {
         commands.add(QString::fromLatin1(opener.id), [context, opener] {

@@ -1,0 +1,23 @@
+#include "dialogs/AddLineDialog.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+AddLineDialog::AddLineDialog(QDialog *parent)
+    : ChildDialog(parent, u"添加文本"_s, QSize(380, 155), u"确定"_s),
+      m_newLineEdit(new QLineEdit(fieldGroup()))
+{
+    m_newLineEdit->setObjectName(u"newLineEdit"_s);
+    auto *form = new QFormLayout(fieldGroup());
+    form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->addRow(labelFor(u"加入的文本："_s, m_newLineEdit), m_newLineEdit);
+}
+
+void AddLineDialog::confirm()
+{
+    emit lineAdded(m_newLineEdit->text());
+}
