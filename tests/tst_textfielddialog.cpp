@@ -1,9 +1,7 @@
-#include "app/MainWindow.h"
 #include "core/ActionIds.h"
+#include "DialogDriving.h"
 #include "dialogs/AddLineDialog.h"
 #include "dialogs/TextFieldDialog.h"
-#include "ScriptedUiServices.h"
-#include "toolkit/SourceEditor.h"
 
 #include <QtTest>
 
@@ -14,59 +12,14 @@
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
+using namespace DialogDriving;
 
 namespace {
 
-template <class T> T *part(const QObject *scope, const QString &name)
+TextFieldDialog *open(Session &session)
 {
-    T *found = scope->findChild<T *>(name);
-    if (!found)
-        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
-    return found;
+    return session.openFromMenu<TextFieldDialog>(ActionId::TextFieldDialog);
 }
-
-void click(QWidget *widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
-
-// A click that arrives like the user's own, through the widget's window, so a window that a
-// modal dialog blocks does not get it.
-void userClick(QWidget *widget)
-{
-    QWidget *top = widget->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
-                      widget->mapTo(top, widget->rect().center()));
-}
-
-// Lets the dialogs closed so far finish their deferred deletion.
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-struct Session
-{
-    ScriptedUiServices ui;
-    MainWindow window{&ui};
-
-    Session()
-    {
-        window.show();
-        window.editor()->setWholeText(QString());
-    }
-
-    TextFieldDialog *open()
-    {
-        const auto actions = window.menuActions(QString::fromLatin1(ActionId::TextFieldDialog));
-        if (actions.size() != 1)
-            qFatal("the text field dialog has %d menu items", int(actions.size()));
-        actions.first()->trigger();
-        return window.findChild<TextFieldDialog *>();
-    }
-
-    QString text() const { return window.editor()->wholeText(); }
-};
 
 QWidget *singlePage(TextFieldDialog *dialog)
 {
@@ -97,14 +50,6 @@ void addLine(AddLineDialog *child, const QString &text)
     click(child->okButton());
 }
 
-QStringList items(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts << list->item(row)->text();
-    return texts;
-}
-
 } // namespace
 
 class TextFieldDialogTest : public QObject
@@ -132,7 +77,7 @@ void TextFieldDialogTest::opensWithItsDesign()
     QCOMPARE(session.text(), u"y"_s);
     session.window.editor()->setWholeText(QString());
 
-    TextFieldDialog *dialog = session.open();
+    TextFieldDialog *dialog = open(session);
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->isModal());
@@ -202,7 +147,7 @@ void TextFieldDialogTest::singleLineInsertsAndCloses()
     QFETCH(QString, inserted);
 
     Session session;
-    QPointer<TextFieldDialog> dialog = session.open();
+    QPointer<TextFieldDialog> dialog = open(session);
     QWidget *page = singlePage(dialog);
     part<QLineEdit>(page, u"fieldNameEdit"_s)->setText(name);
     part<QLineEdit>(page, u"fieldValueEdit"_s)->setText(value);
@@ -226,7 +171,7 @@ void TextFieldDialogTest::cancelOnEitherPageInsertsNothing()
 {
     QFETCH(int, page);
     Session session;
-    QPointer<TextFieldDialog> dialog = session.open();
+    QPointer<TextFieldDialog> dialog = open(session);
     QWidget *current = page == 0 ? singlePage(dialog) : multiPage(dialog);
     addLine(openAddLine(dialog), u"line"_s);
     click(part<QPushButton>(current, u"cancelButton"_s));
@@ -238,7 +183,7 @@ void TextFieldDialogTest::cancelOnEitherPageInsertsNothing()
 void TextFieldDialogTest::multiLineInsertsTextAreasAndStaysOpen()
 {
     Session session;
-    TextFieldDialog *dialog = session.open();
+    TextFieldDialog *dialog = open(session);
     QWidget *page = multiPage(dialog);
     auto *ok = part<QPushButton>(page, u"okButton"_s);
 
@@ -267,7 +212,7 @@ void TextFieldDialogTest::multiLineInsertsTextAreasAndStaysOpen()
 void TextFieldDialogTest::addLineDialogAppendsAndSelects()
 {
     Session session;
-    TextFieldDialog *dialog = session.open();
+    TextFieldDialog *dialog = open(session);
     AddLineDialog *child = openAddLine(dialog);
     QVERIFY(child);
     QVERIFY(child->isVisible());
@@ -303,7 +248,7 @@ void TextFieldDialogTest::addLineDialogAppendsAndSelects()
 void TextFieldDialogTest::deleteRemovesTheSelectedLineOnly()
 {
     Session session;
-    TextFieldDialog *dialog = session.open();
+    TextFieldDialog *dialog = open(session);
     AddLineDialog *child = openAddLine(dialog);
     for (const QString &line : {u"a"_s, u"b"_s, u"c"_s})
         addLine(child, line);
@@ -326,7 +271,7 @@ void TextFieldDialogTest::deleteRemovesTheSelectedLineOnly()
 void TextFieldDialogTest::addLineDialogBelongsToItsParent()
 {
     Session session;
-    QPointer<TextFieldDialog> dialog = session.open();
+    QPointer<TextFieldDialog> dialog = open(session);
     QPointer<AddLineDialog> child = openAddLine(dialog);
 
     // A second "添加" brings the open child forward instead of opening another.

@@ -11,8 +11,37 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Gives a row the height of the taller of its two items, so the rows of the two lists line up
+// even when one item needs a taller fallback font (Chinese beside Latin text).
+class PairedRowDelegate : public QStyledItemDelegate
+{
+public:
+    PairedRowDelegate(const QListWidget *other, QObject *parent)
+        : QStyledItemDelegate(parent), m_other(other)
+    {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QModelIndex twin = m_other->model()->index(index.row(), 0);
+        if (twin.isValid())
+            size.setHeight(
+                qMax(size.height(), QStyledItemDelegate::sizeHint(option, twin).height()));
+        return size;
+    }
+
+private:
+    const QListWidget *m_other;
+};
+
+} // namespace
 
 DropDownDialog::DropDownDialog(const DialogContext &context)
     : SnippetDialog(context, u"下拉框"_s, QSize(380, 326))
@@ -60,6 +89,13 @@ DropDownDialog::DropDownDialog(const DialogContext &context)
 
     connect(addOptionButton, &QPushButton::clicked, this, &DropDownDialog::showAddOptionDialog);
     connect(deleteOptionButton, &QPushButton::clicked, this, &DropDownDialog::deleteOptionRow);
+    m_optionsList->setItemDelegate(new PairedRowDelegate(m_valuesList, m_optionsList));
+    m_valuesList->setItemDelegate(new PairedRowDelegate(m_optionsList, m_valuesList));
+    // Rows of equal height scrolled together stay side by side.
+    connect(m_optionsList->verticalScrollBar(), &QScrollBar::valueChanged,
+            m_valuesList->verticalScrollBar(), &QScrollBar::setValue);
+    connect(m_valuesList->verticalScrollBar(), &QScrollBar::valueChanged,
+            m_optionsList->verticalScrollBar(), &QScrollBar::setValue);
     connect(m_optionsList, &QListWidget::itemSelectionChanged, this,
             [this] { selectSameRow(m_optionsList, m_valuesList); });
     connect(m_valuesList, &QListWidget::itemSelectionChanged, this,
