@@ -73,9 +73,9 @@ void DropDownDialogTest::opensWithItsDesign()
 {
     QFETCH(bool, fromMenu);
     Session session;
-    DropDownDialog *dialog =
-        fromMenu ? session.openFromMenu<DropDownDialog>(ActionId::DropDownDialog)
-                 : session.openByCommand<DropDownDialog>(ActionId::DropDownDialog);
+    DropDownDialog *dialog = fromMenu
+                                 ? session.openFromMenu<DropDownDialog>(ActionId::DropDownDialog)
+                                 : session.openByCommand<DropDownDialog>(ActionId::DropDownDialog);
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->isModal());
@@ -104,7 +104,8 @@ void DropDownDialogTest::opensWithItsDesign()
 void DropDownDialogTest::confirmAtOnceInsertsAnEmptyListAndCloses()
 {
     Session session;
-    QPointer<DropDownDialog> dialog = session.openFromMenu<DropDownDialog>(ActionId::DropDownDialog);
+    QPointer<DropDownDialog> dialog =
+        session.openFromMenu<DropDownDialog>(ActionId::DropDownDialog);
     click(dialog->okButton());
     QCOMPARE(session.text(), u"<select size=\"1\" name=\"Combo1\">\r\n</select>"_s);
     settle();
@@ -114,7 +115,8 @@ void DropDownDialogTest::confirmAtOnceInsertsAnEmptyListAndCloses()
 void DropDownDialogTest::multipleListStaysOpenForMore()
 {
     Session session;
-    QPointer<DropDownDialog> dialog = session.openFromMenu<DropDownDialog>(ActionId::DropDownDialog);
+    QPointer<DropDownDialog> dialog =
+        session.openFromMenu<DropDownDialog>(ActionId::DropDownDialog);
     part<QLineEdit>(dialog, u"selectNameEdit"_s)->setText(u"city"_s);
     AddOptionDialog *child = openAddOption(dialog);
     addRow(child, u"A"_s, u"a"_s);
@@ -224,7 +226,8 @@ void DropDownDialogTest::rowsStayPaired()
 void DropDownDialogTest::addOptionDialogBelongsToItsParent()
 {
     Session session;
-    QPointer<DropDownDialog> dialog = session.openFromMenu<DropDownDialog>(ActionId::DropDownDialog);
+    QPointer<DropDownDialog> dialog =
+        session.openFromMenu<DropDownDialog>(ActionId::DropDownDialog);
     QPointer<AddOptionDialog> child = openAddOption(dialog);
     QCOMPARE(openAddOption(dialog), child.data());
     QCOMPARE(dialog->findChildren<AddOptionDialog *>().size(), 1);

@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -24,6 +25,7 @@ ScriptDialog::ScriptDialog(const DialogContext &context)
     m_scriptContentEdit = new QPlainTextEdit(group);
     m_scriptContentEdit->setObjectName(u"scriptContentEdit"_s);
     m_scriptContentEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_scriptContentEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     auto *language = new QHBoxLayout;
     language->addWidget(labelFor(u"语言："_s, m_scriptLanguageCombo, group));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ScriptedUiServices.h"
 #include "app/MainWindow.h"
+#include "ScriptedUiServices.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QtTest>
@@ -62,8 +62,7 @@ struct Session
     }
 
     // Opens a dialog through the menu item at `item` among those of the command `id`.
-    template <class Dialog>
-    Dialog *openFromMenu(const char *id, int item = 0)
+    template <class Dialog> Dialog *openFromMenu(const char *id, int item = 0)
     {
         const QList<QAction *> actions = window.menuActions(QString::fromLatin1(id));
         if (item >= actions.size())
@@ -73,8 +72,7 @@ struct Session
     }
 
     // Opens a dialog the way the toolbar does, through the command itself.
-    template <class Dialog>
-    Dialog *openByCommand(const char *id)
+    template <class Dialog> Dialog *openByCommand(const char *id)
     {
         window.commands().run(QString::fromLatin1(id));
         return window.findChild<Dialog *>();
