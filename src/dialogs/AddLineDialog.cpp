@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +16,10 @@ AddLineDialog::AddLineDialog(QDialog *parent)
     auto *form = new QFormLayout(fieldGroup());
     form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     form->addRow(labelFor(u"加入的文本："_s, m_newLineEdit), m_newLineEdit);
+
+    // The buttons exist before the fields; Tab still runs in reading order.
+    setTabOrder(m_newLineEdit, okButton());
+    setTabOrder(okButton(), cancelButton());
 }
 
 void AddLineDialog::confirm()

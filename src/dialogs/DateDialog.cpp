@@ -38,6 +38,10 @@ DateDialog::DateDialog(const DialogContext &context)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
+
+    // The buttons exist before the fields; Tab still runs in reading order.
+    setTabOrder(m_dateFormatList, okButton());
+    setTabOrder(okButton(), cancelButton());
 }
 
 QStringList DateDialog::buildPieces() const

@@ -87,6 +87,10 @@ DropDownDialog::DropDownDialog(const DialogContext &context)
     layout->addWidget(group);
     layout->addLayout(buttons);
 
+    // The buttons exist before the fields; Tab still runs in reading order.
+    setTabOrder(m_multipleCheck, okButton());
+    setTabOrder(okButton(), cancelButton());
+
     connect(addOptionButton, &QPushButton::clicked, this, &DropDownDialog::showAddOptionDialog);
     connect(deleteOptionButton, &QPushButton::clicked, this, &DropDownDialog::deleteOptionRow);
     m_optionsList->setItemDelegate(new PairedRowDelegate(m_valuesList, m_optionsList));

@@ -42,6 +42,10 @@ ScriptDialog::ScriptDialog(const DialogContext &context)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
+
+    // The buttons exist before the fields; Tab still runs in reading order.
+    setTabOrder(m_scriptContentEdit, okButton());
+    setTabOrder(okButton(), cancelButton());
 }
 
 QStringList ScriptDialog::buildPieces() const

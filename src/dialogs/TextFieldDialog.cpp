@@ -79,6 +79,10 @@ QWidget *TextFieldDialog::createSingleLinePage()
     layout->addWidget(group);
     layout->addStretch();
     layout->addLayout(buttonRow(okButton(), cancelButton()));
+
+    // The buttons exist before the fields; Tab still runs in reading order.
+    setTabOrder(m_passwordNoRadio, okButton());
+    setTabOrder(okButton(), cancelButton());
     return page;
 }
 
