@@ -116,9 +116,11 @@ QWidget *TextFieldDialog::createMultiLinePage()
     size->addSpacing(12);
     size->addWidget(labelFor(u"高度："_s, m_areaHeightEdit, group));
     size->addWidget(m_areaHeightEdit);
+    auto *name = new QHBoxLayout;
+    name->addWidget(labelFor(u"名称："_s, m_areaNameEdit, group));
+    name->addWidget(m_areaNameEdit);
     auto *grid = new QGridLayout(group);
-    grid->addWidget(labelFor(u"名称："_s, m_areaNameEdit, group), 0, 0);
-    grid->addWidget(m_areaNameEdit, 0, 1, 1, 2);
+    grid->addLayout(name, 0, 0, 1, 3);
     grid->addWidget(labelFor(u"初始值："_s, m_initialLinesList, group), 1, 0, 1, 2);
     grid->addWidget(m_initialLinesList, 2, 0, 1, 2);
     grid->addLayout(listButtons, 2, 2);
