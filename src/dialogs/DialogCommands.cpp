@@ -5,15 +5,19 @@
 #include "dialogs/AnchorDialog.h"
 #include "dialogs/BackgroundSoundDialog.h"
 #include "dialogs/ButtonDialog.h"
+#include "dialogs/DateDialog.h"
+#include "dialogs/DropDownDialog.h"
 #include "dialogs/EmailLinkDialog.h"
 #include "dialogs/FlashDialog.h"
 #include "dialogs/FormDialog.h"
 #include "dialogs/HyperlinkDialog.h"
 #include "dialogs/ImageDialog.h"
 #include "dialogs/LabelDialog.h"
+#include "dialogs/ScriptDialog.h"
 #include "dialogs/SnippetDialog.h"
 #include "dialogs/StylesheetLinkDialog.h"
 #include "dialogs/TableCaptionDialog.h"
+#include "dialogs/TextFieldDialog.h"
 #include "dialogs/VideoDialog.h"
 
 #include <functional>
@@ -53,6 +57,10 @@ void registerAll(CommandRegistry &commands, const DialogContext &context)
         {ActionId::LabelDialog, create<LabelDialog>, true},
         {ActionId::TableCaptionDialog, create<TableCaptionDialog>, true},
         {ActionId::StylesheetLinkDialog, create<StylesheetLinkDialog>, true},
+        {ActionId::TextFieldDialog, create<TextFieldDialog>, true},
+        {ActionId::DropDownDialog, create<DropDownDialog>, true},
+        {ActionId::ScriptDialog, create<ScriptDialog>, true},
+        {ActionId::DateDialog, create<DateDialog>, true},
     };
     for (const Opener &opener : openers) {
         commands.add(QString::fromLatin1(opener.id), [context, opener] {

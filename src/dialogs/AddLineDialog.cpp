@@ -1,0 +1,28 @@
+#include "dialogs/AddLineDialog.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+AddLineDialog::AddLineDialog(QDialog *parent)
+    : ChildDialog(parent, u"添加文本"_s, QSize(380, 155), u"确定"_s),
+      m_newLineEdit(new QLineEdit(fieldGroup()))
+{
+    m_newLineEdit->setObjectName(u"newLineEdit"_s);
+    auto *form = new QFormLayout(fieldGroup());
+    form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->addRow(labelFor(u"加入的文本："_s, m_newLineEdit), m_newLineEdit);
+
+    // The buttons exist before the fields; Tab still runs in reading order.
+    setTabOrder(m_newLineEdit, okButton());
+    setTabOrder(okButton(), cancelButton());
+}
+
+void AddLineDialog::confirm()
+{
+    emit lineAdded(m_newLineEdit->text());
+}

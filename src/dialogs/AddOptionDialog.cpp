@@ -1,0 +1,33 @@
+#include "dialogs/AddOptionDialog.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+AddOptionDialog::AddOptionDialog(QDialog *parent)
+    : ChildDialog(parent, u"添加"_s, QSize(309, 197), u"添加"_s),
+      m_newOptionEdit(new QLineEdit(fieldGroup())), m_newValueEdit(new QLineEdit(fieldGroup()))
+{
+    m_newOptionEdit->setObjectName(u"newOptionEdit"_s);
+    m_newValueEdit->setObjectName(u"newValueEdit"_s);
+    auto *form = new QFormLayout(fieldGroup());
+    form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->addRow(labelFor(u"选项："_s, m_newOptionEdit), m_newOptionEdit);
+    form->addRow(labelFor(u"指定值："_s, m_newValueEdit), m_newValueEdit);
+
+    // The buttons exist before the fields; Tab still runs in reading order.
+    setTabOrder(m_newValueEdit, okButton());
+    setTabOrder(okButton(), cancelButton());
+}
+
+void AddOptionDialog::confirm()
+{
+    emit rowAdded(m_newOptionEdit->text(), m_newValueEdit->text());
+    m_newValueEdit->clear();
+    m_newOptionEdit->clear();
+    m_newOptionEdit->setFocus(); // ready to type the next row
+}

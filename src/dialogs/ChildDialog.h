@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class QBoxLayout;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// A small non-modal dialog that a snippet dialog opens to add rows to its own lists. Its
+// confirm adds one row and keeps it open for the next; "取消" or the close box close it.
+// It closes together with the dialog that opened it, so it never feeds lists that are gone.
+class ChildDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ChildDialog(QDialog *parent, const QString &title, QSize outerSize,
+                const QString &confirmCaption);
+
+    QPushButton *okButton() const { return m_okButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+
+protected:
+    // Adds the row from the fields as they stand now.
+    virtual void confirm() = 0;
+
+    // The captionless group that frames the fields; the buttons stand below it at the right.
+    QGroupBox *fieldGroup() const { return m_fieldGroup; }
+
+    // A label whose buddy is `field`, so the field's accessible name is the label's text.
+    QLabel *labelFor(const QString &text, QWidget *field);
+
+private:
+    QGroupBox *m_fieldGroup;
+    QPushButton *m_okButton;
+    QPushButton *m_cancelButton;
+};
+
+namespace DialogOpener {
+
+// Keeps one child dialog of a kind: builds and shows it when none is open, otherwise brings
+// the open one to the front.
+template <class Child, class Create> Child *showChild(QPointer<Child> &open, Create create)
+{
+    if (!open) {
+        open = create();
+        open->setAttribute(Qt::WA_DeleteOnClose);
+        open->setModal(false);
+    }
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return open;
+}
+
+} // namespace DialogOpener

@@ -1,0 +1,52 @@
+#include "dialogs/DateDialog.h"
+
+#include "core/DateSnippets.h"
+#include "dialogs/ListRows.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+DateDialog::DateDialog(const DialogContext &context)
+    : SnippetDialog(context, u"日期"_s, QSize(297, 244))
+{
+    auto *group = new QGroupBox(this);
+    m_weekdayCombo = new QComboBox(group);
+    m_weekdayCombo->setObjectName(u"weekdayCombo"_s);
+    m_weekdayCombo->setEditable(true);
+    m_weekdayCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_weekdayCombo->addItems(DateSnippets::weekdayForms());
+    m_weekdayCombo->setCurrentIndex(0);
+    m_dateFormatList = new QListWidget(group);
+    m_dateFormatList->setObjectName(u"dateFormatList"_s);
+    m_dateFormatList->addItems(DateSnippets::dateForms());
+
+    auto *form = new QFormLayout(group);
+    form->addRow(labelFor(u"星期格式："_s, m_weekdayCombo, group), m_weekdayCombo);
+    form->addRow(labelFor(u"日期格式："_s, m_dateFormatList, group), m_dateFormatList);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton());
+    buttons->addWidget(cancelButton());
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+
+    // The buttons exist before the fields; Tab still runs in reading order.
+    setTabOrder(m_dateFormatList, okButton());
+    setTabOrder(okButton(), cancelButton());
+}
+
+QStringList DateDialog::buildPieces() const
+{
+    // With no date chosen the date part is empty.
+    const QListWidgetItem *date = m_dateFormatList->item(ListRows::selectedRow(m_dateFormatList));
+    return DateSnippets::dateText(m_weekdayCombo->currentText(), date ? date->text() : QString());
+}

@@ -1,0 +1,178 @@
+#include "dialogs/TextFieldDialog.h"
+
+#include "core/TextFieldSnippets.h"
+#include "dialogs/ListRows.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A page's own buttons stand below its fields at the right.
+QHBoxLayout *buttonRow(QPushButton *ok, QPushButton *cancel)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+} // namespace
+
+TextFieldDialog::TextFieldDialog(const DialogContext &context)
+    : SnippetDialog(context, u"文本框"_s, QSize(326, 261))
+{
+    auto *tabs = new QTabWidget(this);
+    tabs->setObjectName(u"fieldKindTabs"_s);
+    tabs->addTab(createSingleLinePage(), u"         单行文本框      "_s);
+    tabs->addTab(createMultiLinePage(), u"         多行文本框      "_s);
+    // Enter confirms the page in front.
+    connect(tabs, &QTabWidget::currentChanged, this,
+            [this](int index) { (index == 0 ? okButton() : m_areaOkButton)->setDefault(true); });
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+}
+
+QWidget *TextFieldDialog::createSingleLinePage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(u"singleLinePage"_s);
+    auto *group = new QGroupBox(page);
+    m_fieldNameEdit = new QLineEdit(u"text1"_s, group);
+    m_fieldNameEdit->setObjectName(u"fieldNameEdit"_s);
+    m_fieldValueEdit = new QLineEdit(group);
+    m_fieldValueEdit->setObjectName(u"fieldValueEdit"_s);
+    m_passwordYesRadio = new QRadioButton(u"是"_s, group);
+    m_passwordYesRadio->setObjectName(u"passwordYesRadio"_s);
+    m_passwordNoRadio = new QRadioButton(u"否"_s, group);
+    m_passwordNoRadio->setObjectName(u"passwordNoRadio"_s);
+    // A plain field unless the user asks for a password field, so "确定" always inserts one.
+    m_passwordNoRadio->setChecked(true);
+    auto *passwordChoice = new QButtonGroup(page);
+    passwordChoice->addButton(m_passwordYesRadio);
+    passwordChoice->addButton(m_passwordNoRadio);
+
+    auto *radios = new QHBoxLayout;
+    radios->addWidget(m_passwordYesRadio);
+    radios->addWidget(m_passwordNoRadio);
+    radios->addStretch();
+    auto *passwordLabel = new QLabel(u"是否为密码域："_s, group);
+    passwordLabel->setBuddy(m_passwordYesRadio);
+    auto *form = new QFormLayout(group);
+    form->addRow(labelFor(u"名称："_s, m_fieldNameEdit, group), m_fieldNameEdit);
+    form->addRow(labelFor(u"初始值："_s, m_fieldValueEdit, group), m_fieldValueEdit);
+    form->addRow(passwordLabel, radios);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(group);
+    layout->addStretch();
+    layout->addLayout(buttonRow(okButton(), cancelButton()));
+
+    // The buttons exist before the fields; Tab still runs in reading order.
+    setTabOrder(m_passwordNoRadio, okButton());
+    setTabOrder(okButton(), cancelButton());
+    return page;
+}
+
+QWidget *TextFieldDialog::createMultiLinePage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(u"multiLinePage"_s);
+    auto *group = new QGroupBox(page);
+    m_areaNameEdit = new QLineEdit(u"S1"_s, group);
+    m_areaNameEdit->setObjectName(u"areaNameEdit"_s);
+    m_initialLinesList = new QListWidget(group);
+    m_initialLinesList->setObjectName(u"initialLinesList"_s);
+    auto *addLineButton = new QPushButton(u"添加"_s, group);
+    addLineButton->setObjectName(u"addLineButton"_s);
+    addLineButton->setAutoDefault(false);
+    auto *deleteLineButton = new QPushButton(u"删除"_s, group);
+    deleteLineButton->setObjectName(u"deleteLineButton"_s);
+    deleteLineButton->setAutoDefault(false);
+    m_areaWidthEdit = new QLineEdit(u"40"_s, group);
+    m_areaWidthEdit->setObjectName(u"areaWidthEdit"_s);
+    m_areaHeightEdit = new QLineEdit(u"10"_s, group);
+    m_areaHeightEdit->setObjectName(u"areaHeightEdit"_s);
+
+    auto *listButtons = new QVBoxLayout;
+    listButtons->addWidget(addLineButton);
+    listButtons->addWidget(deleteLineButton);
+    listButtons->addStretch();
+    auto *size = new QHBoxLayout;
+    size->addWidget(labelFor(u"宽度："_s, m_areaWidthEdit, group));
+    size->addWidget(m_areaWidthEdit);
+    size->addSpacing(12);
+    size->addWidget(labelFor(u"高度："_s, m_areaHeightEdit, group));
+    size->addWidget(m_areaHeightEdit);
+    auto *name = new QHBoxLayout;
+    name->addWidget(labelFor(u"名称："_s, m_areaNameEdit, group));
+    name->addWidget(m_areaNameEdit);
+    auto *grid = new QGridLayout(group);
+    grid->addLayout(name, 0, 0, 1, 3);
+    grid->addWidget(labelFor(u"初始值："_s, m_initialLinesList, group), 1, 0, 1, 2);
+    grid->addWidget(m_initialLinesList, 2, 0, 1, 2);
+    grid->addLayout(listButtons, 2, 2);
+    grid->addLayout(size, 3, 0, 1, 2);
+    grid->setRowStretch(2, 1);
+
+    m_areaOkButton = new QPushButton(u"确定"_s, page);
+    m_areaOkButton->setObjectName(u"okButton"_s);
+    auto *areaCancelButton = new QPushButton(u"取消"_s, page);
+    areaCancelButton->setObjectName(u"cancelButton"_s);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(group);
+    layout->addLayout(buttonRow(m_areaOkButton, areaCancelButton));
+
+    connect(addLineButton, &QPushButton::clicked, this, &TextFieldDialog::showAddLineDialog);
+    connect(deleteLineButton, &QPushButton::clicked, this, &TextFieldDialog::deleteInitialLine);
+    connect(m_areaOkButton, &QPushButton::clicked, this, &TextFieldDialog::insertTextArea);
+    connect(areaCancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    return page;
+}
+
+QStringList TextFieldDialog::buildPieces() const
+{
+    return TextFieldSnippets::textField(m_fieldNameEdit->text(), m_fieldValueEdit->text(),
+                                        m_passwordYesRadio->isChecked());
+}
+
+void TextFieldDialog::insertTextArea()
+{
+    QStringList lines;
+    lines.reserve(m_initialLinesList->count());
+    for (int row = 0; row < m_initialLinesList->count(); ++row)
+        lines << m_initialLinesList->item(row)->text();
+    insertPieces(TextFieldSnippets::textArea(m_areaNameEdit->text(), m_areaWidthEdit->text(),
+                                             m_areaHeightEdit->text(), lines));
+}
+
+void TextFieldDialog::showAddLineDialog()
+{
+    DialogOpener::showChild(m_addLineDialog, [this] {
+        auto *child = new AddLineDialog(this);
+        connect(child, &AddLineDialog::lineAdded, this, &TextFieldDialog::appendInitialLine);
+        return child;
+    });
+}
+
+void TextFieldDialog::appendInitialLine(const QString &text)
+{
+    ListRows::append(m_initialLinesList, text);
+}
+
+void TextFieldDialog::deleteInitialLine()
+{
+    ListRows::remove(m_initialLinesList, ListRows::selectedRow(m_initialLinesList));
+}
