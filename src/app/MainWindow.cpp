@@ -6,6 +6,7 @@
 #include "dialogs/DialogCommands.h"
 #include "document/DocumentController.h"
 #include "document/EditCommands.h"
+#include "document/OptionsHelpCommands.h"
 #include "document/StatusBar.h"
 #include "snippets/ReferencePanel.h"
 #include "snippets/SnippetToolbar.h"
@@ -107,6 +108,7 @@ void MainWindow::registerCommands()
     add(A::SelectWhole, [edit] { edit->selectWholeText(); });
 
     DialogCommands::registerAll(m_commands, DialogContext{m_editor, m_ui, this});
+    OptionsHelpCommands::registerAll(m_commands, DialogContext{m_editor, m_ui, this});
 
     ReferencePanel *panel = m_referencePanel;
     add(A::VbReference, [panel] { panel->showPage(ReferencePanel::Vb); });

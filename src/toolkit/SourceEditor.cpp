@@ -49,6 +49,13 @@ QColor colourFor(const QString &description, const QColor &plain)
     return plain;
 }
 
+QColor blend(const QColor &base, const QColor &tint, double amount)
+{
+    const auto mix = [amount](int a, int b) { return int(a + (b - a) * amount + 0.5); };
+    return QColor(mix(base.red(), tint.red()), mix(base.green(), tint.green()),
+                  mix(base.blue(), tint.blue()));
+}
+
 } // namespace
 
 SourceEditor::SourceEditor(QWidget *parent)
@@ -65,7 +72,7 @@ SourceEditor::SourceEditor(QWidget *parent)
     setIndentationsUseTabs(true);
     setWrapMode(WrapNone);
     setCaretLineVisible(true);
-    setCaretLineBackgroundColor(QColor(0xf2, 0xf5, 0xfa));
+    SendScintilla(SCI_INDICSETSTYLE, StrikeOutIndicator, INDIC_STRIKE);
     setMarginType(0, NumberMargin);
     setMarginLineNumbers(0, true);
     setMarginsBackgroundColor(QColor(0xf4, 0xf4, 0xf4));
@@ -80,6 +87,10 @@ SourceEditor::SourceEditor(QWidget *parent)
                    int, int) { onModified(position, type, text, length); });
     connect(this, &QsciScintilla::cursorPositionChanged, this, &SourceEditor::caretMoved);
     connect(this, &QsciScintilla::linesChanged, this, &SourceEditor::updateMarginWidth);
+    // Inserted text takes the strikeout once the change is complete.
+    m_strikeOutTimer.setSingleShot(true);
+    m_strikeOutTimer.setInterval(0);
+    connect(&m_strikeOutTimer, &QTimer::timeout, this, &SourceEditor::applyStrikeOut);
     updateMarginWidth();
 }
 
@@ -93,6 +104,8 @@ SourceEditor::~SourceEditor()
 void SourceEditor::onModified(int position, int type, const char *text, int length)
 {
     if (type & SC_MOD_INSERTTEXT) {
+        if (m_font.strikeOut() && !m_strikeOutTimer.isActive())
+            m_strikeOutTimer.start();
         emit textInserted(QByteArrayView(text, length));
         emit contentChanged();
     } else if (type & SC_MOD_BEFOREDELETE) {
@@ -262,6 +275,13 @@ void SourceEditor::applyColourScheme()
         m_lexer->setColor(style == 0 ? m_plainColour : colourFor(description, m_plainColour), style);
     }
     setPaper(m_paper);
+    // The caret and its line follow the paper, so they stay visible on a dark background.
+    const bool dark = m_paper.lightnessF() < 0.5;
+    setCaretLineBackgroundColor(dark ? blend(m_paper, Qt::white, 0.12)
+                                     : blend(m_paper, QColor(0x1f, 0x4f, 0xb4), 0.06));
+    setCaretForegroundColor(dark ? Qt::white : Qt::black);
+    SendScintilla(SCI_INDICSETFORE, StrikeOutIndicator, m_plainColour);
+    applyStrikeOut();
     if (lexer() == m_lexer)
         recolor();
 }
@@ -287,16 +307,30 @@ CharFormat SourceEditor::charFormat() const
 
 void SourceEditor::setCharFormat(const CharFormat &format)
 {
-    m_font = QFont(format.fontName, format.pointSize > 0 ? format.pointSize : m_font.pointSize());
-    m_font.setBold(format.bold);
-    m_font.setItalic(format.italic);
-    m_font.setUnderline(format.underline);
-    m_font.setStrikeOut(format.strikeOut);
+    QFont font(format.fontName.isEmpty() ? m_font.family() : format.fontName,
+               format.pointSize > 0 ? format.pointSize : m_font.pointSize());
+    font.setStyleHint(QFont::TypeWriter);
+    font.setBold(format.bold);
+    font.setItalic(format.italic);
+    font.setUnderline(format.underline);
+    font.setStrikeOut(format.strikeOut);
+    m_font = font;
     if (format.colour.isValid())
         m_plainColour = format.colour;
     applyColourScheme();
     m_marginDigits = 0;
     updateMarginWidth();
+}
+
+void SourceEditor::applyStrikeOut()
+{
+    // Scintilla's styles have no strikeout, so an indicator draws it over the whole text.
+    const long length = SendScintilla(SCI_GETLENGTH);
+    SendScintilla(SCI_SETINDICATORCURRENT, StrikeOutIndicator);
+    if (m_font.strikeOut())
+        SendScintilla(SCI_INDICATORFILLRANGE, 0UL, length);
+    else
+        SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, length);
 }
 
 void SourceEditor::updateMarginWidth()
@@ -305,7 +339,10 @@ void SourceEditor::updateMarginWidth()
     if (digits == m_marginDigits)
         return;
     m_marginDigits = digits;
-    setMarginsFont(m_font);
+    QFont numbers = m_font;
+    numbers.setUnderline(false);
+    numbers.setStrikeOut(false);
+    setMarginsFont(numbers);
     setMarginWidth(0, QString(digits + 1, u'9'));
 }
 

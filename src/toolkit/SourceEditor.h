@@ -6,6 +6,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QByteArrayView>
+#include <QTimer>
 
 class QsciLexer;
 
@@ -51,8 +52,12 @@ public:
 
     QColor backgroundColour() const { return m_paper; }
     void setBackgroundColour(const QColor &colour);
+    // The display font of the whole text and the colour of plain text; the syntax colours
+    // stay. Display only: the text itself is not touched.
     CharFormat charFormat() const;
     void setCharFormat(const CharFormat &format);
+    // The indicator that draws a strikeout font's line.
+    static constexpr int StrikeOutIndicator = 20;
 
 signals:
     // After every change of the text, by the user or by the program.
@@ -69,6 +74,7 @@ protected:
 private:
     void onModified(int position, int type, const char *text, int length);
     void applyColourScheme();
+    void applyStrikeOut();
     void updateMarginWidth();
     long bytePosition(int characters) const;
 
@@ -78,4 +84,5 @@ private:
     QColor m_plainColour;
     QColor m_paper;
     int m_marginDigits = 0;
+    QTimer m_strikeOutTimer;
 };
