@@ -7,6 +7,7 @@
 #include "toolkit/FontChooserDialog.h"
 #include "toolkit/SourceEditor.h"
 
+#include <Qsci/qscilexercss.h>
 #include <Qsci/qscilexerhtml.h>
 
 #include <QCheckBox>
@@ -99,6 +100,7 @@ private slots:
     void styleSwitchesSetTheStyleExactly_data();
     void styleSwitchesSetTheStyleExactly();
     void fontLastsAcrossNewDocuments();
+    void chineseFontNameReachesTheEditor();
     void fontDialogOffersNameSizeSwitchesAndColour();
     void backgroundAppliedTwiceThenCancelKeepsTheLast();
     void backgroundDialogStartsFromDefaultEachTime();
@@ -227,6 +229,26 @@ void EditorOptionsTest::fontLastsAcrossNewDocuments()
     QVERIFY(drawn(editor, 0).bold);
     QCOMPARE(drawn(editor, 0).fore, QColor(Qt::darkGreen));
     QVERIFY(struckOutAt(editor, 1));
+}
+
+void EditorOptionsTest::chineseFontNameReachesTheEditor()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    SourceEditor *editor = window.editor();
+    CharFormat chosen = editor->charFormat();
+    chosen.fontName = u"宋体"_s;
+    ui.fontAnswers << chosen;
+    run(window, ActionId::ChooseFont);
+    editor->setLanguage(SourceEditor::Language::Css);
+
+    for (int style : {int(QsciLexerCSS::Default), int(QsciLexerCSS::Tag),
+                      int(QsciScintillaBase::STYLE_LINENUMBER)}) {
+        QByteArray family(256, '\0');
+        editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT,
+                              static_cast<unsigned long>(style), family.data());
+        QCOMPARE(QString::fromUtf8(family.constData()), u"宋体"_s);
+    }
 }
 
 void EditorOptionsTest::fontDialogOffersNameSizeSwitchesAndColour()

@@ -258,6 +258,7 @@ void SourceEditor::setLanguage(Language language)
     applyColourScheme();
     setLexer(m_lexer);
     delete old;
+    sendFontFamily();
 }
 
 void SourceEditor::applyColourScheme()
@@ -282,8 +283,21 @@ void SourceEditor::applyColourScheme()
     setCaretForegroundColor(dark ? Qt::white : Qt::black);
     SendScintilla(SCI_INDICSETFORE, StrikeOutIndicator, m_plainColour);
     applyStrikeOut();
+    sendFontFamily();
     if (lexer() == m_lexer)
         recolor();
+}
+
+void SourceEditor::sendFontFamily()
+{
+    // QScintilla hands family names to Scintilla as Latin-1, which turns a Chinese name such
+    // as "宋体" into question marks; Scintilla's Qt platform reads the name as UTF-8.
+    const QString family = m_font.family();
+    if (QString::fromLatin1(family.toLatin1()) == family)
+        return;
+    const QByteArray utf8 = family.toUtf8();
+    for (unsigned long style = 0; style <= STYLE_MAX; ++style)
+        SendScintilla(SCI_STYLESETFONT, style, utf8.constData());
 }
 
 void SourceEditor::setBackgroundColour(const QColor &colour)
@@ -343,6 +357,7 @@ void SourceEditor::updateMarginWidth()
     numbers.setUnderline(false);
     numbers.setStrikeOut(false);
     setMarginsFont(numbers);
+    sendFontFamily();
     setMarginWidth(0, QString(digits + 1, u'9'));
 }
 

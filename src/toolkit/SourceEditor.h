@@ -75,6 +75,7 @@ private:
     void onModified(int position, int type, const char *text, int length);
     void applyColourScheme();
     void applyStrikeOut();
+    void sendFontFamily();
     void updateMarginWidth();
     long bytePosition(int characters) const;
 
