@@ -131,30 +131,8 @@ void MainWindowTest::everyMenuCommandResolves()
 {
     ScriptedUiServices ui;
     MainWindow window(&ui);
-    // Commands whose work is still to come; each one wired must leave this list.
-    const QStringList pending = {
-        u"dialog.hyperlink"_s, u"dialog.image"_s, u"dialog.flash"_s, u"dialog.video"_s,
-        u"dialog.backgroundSound"_s, u"dialog.stylesheetLink"_s, u"dialog.tableCaption"_s,
-        u"dialog.form"_s, u"dialog.textField"_s, u"dialog.label"_s, u"dialog.button"_s,
-        u"dialog.dropDown"_s, u"dialog.script"_s, u"dialog.date"_s,
-        u"dialog.editorBackground"_s, u"dialog.about"_s, u"options.font"_s, u"help.show"_s,
-        u"snippet.hr"_s, u"snippet.styleBlock"_s, u"snippet.table"_s, u"snippet.tr"_s,
-        u"snippet.th"_s, u"snippet.td"_s, u"snippet.checkbox"_s, u"snippet.radio"_s,
-        u"snippet.noscript"_s, u"snippet.timeStamp"_s, u"snippet.addFavorite"_s,
-        u"snippet.setHomePage"_s, u"snippet.resizeWindow"_s, u"snippet.browserButtons"_s,
-        u"snippet.timedGreeting"_s, u"snippet.backForwardButtons"_s,
-        u"snippet.detectBrowser"_s, u"snippet.frameBreaker"_s, u"snippet.scrollbarColours"_s,
-        u"snippet.sqlWhere"_s, u"snippet.sqlWhereLike"_s, u"snippet.sqlWhereIn"_s,
-        u"snippet.sqlWhereBetween"_s, u"snippet.sqlOrderAscending"_s,
-        u"snippet.sqlOrderDescending"_s, u"snippet.sqlInsert"_s, u"snippet.sqlUpdate"_s,
-        u"snippet.sqlDelete"_s,
-    };
-    for (const QString &id : MenuTable::actionIds()) {
-        if (pending.contains(id))
-            QVERIFY2(!window.commands().contains(id), qPrintable(id + u" is wired: unlist it"_s));
-        else
-            QVERIFY2(window.commands().contains(id), qPrintable(id));
-    }
+    for (const QString &id : MenuTable::actionIds())
+        QVERIFY2(window.commands().contains(id), qPrintable(id));
 }
 
 void MainWindowTest::standardShortcutsKeepTheCaptions()

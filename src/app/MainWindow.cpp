@@ -6,6 +6,7 @@
 #include "dialogs/DialogCommands.h"
 #include "document/DocumentController.h"
 #include "document/EditCommands.h"
+#include "document/OptionsHelpCommands.h"
 #include "document/StatusBar.h"
 #include "snippets/ReferencePanel.h"
 #include "snippets/SnippetCommands.h"
@@ -112,6 +113,7 @@ void MainWindow::registerCommands()
 
     DialogCommands::registerAll(m_commands, DialogContext{m_editor, m_ui, this});
     SnippetCommands::registerAll(m_commands, m_editor);
+    OptionsHelpCommands::registerAll(m_commands, DialogContext{m_editor, m_ui, this});
 
     ReferencePanel *panel = m_referencePanel;
     add(A::VbReference, [panel] { panel->showPage(ReferencePanel::Vb); });

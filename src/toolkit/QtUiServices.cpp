@@ -1,5 +1,8 @@
 #include "toolkit/QtUiServices.h"
 
+#include "toolkit/FontChooserDialog.h"
+
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -69,4 +72,23 @@ std::optional<QString> QtUiServices::chooseSaveFile(QWidget *parent, const QStri
 bool QtUiServices::openWithDesktop(const QString &path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+std::optional<CharFormat> QtUiServices::chooseFont(QWidget *parent, const CharFormat &current)
+{
+    FontChooserDialog dialog(current, this, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.format();
+}
+
+std::optional<QColor> QtUiServices::chooseColour(QWidget *parent, const QColor &initial,
+                                                 const QString &title)
+{
+    QColorDialog dialog(initial, parent);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedColor();
 }

@@ -17,4 +17,8 @@ public:
                                           const QString &initialPath,
                                           const QStringList &nameFilters) override;
     bool openWithDesktop(const QString &path) override;
+
+    std::optional<CharFormat> chooseFont(QWidget *parent, const CharFormat &current) override;
+    std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial,
+                                       const QString &title) override;
 };

@@ -52,6 +52,13 @@ QColor colourFor(const QString &description, const QColor &plain)
     return plain;
 }
 
+QColor blend(const QColor &base, const QColor &tint, double amount)
+{
+    const auto mix = [amount](int a, int b) { return int(a + (b - a) * amount + 0.5); };
+    return QColor(mix(base.red(), tint.red()), mix(base.green(), tint.green()),
+                  mix(base.blue(), tint.blue()));
+}
+
 } // namespace
 
 SourceEditor::SourceEditor(QWidget *parent)
@@ -69,7 +76,7 @@ SourceEditor::SourceEditor(QWidget *parent)
     setIndentationsUseTabs(true);
     setWrapMode(WrapNone);
     setCaretLineVisible(true);
-    setCaretLineBackgroundColor(QColor(0xf2, 0xf5, 0xfa));
+    SendScintilla(SCI_INDICSETSTYLE, StrikeOutIndicator, INDIC_STRIKE);
     setMarginType(0, NumberMargin);
     setMarginLineNumbers(0, true);
     setMarginsBackgroundColor(QColor(0xf4, 0xf4, 0xf4));
@@ -85,6 +92,9 @@ SourceEditor::SourceEditor(QWidget *parent)
     connect(m_settleTimer, &QTimer::timeout, this, [this] {
         settle();
         updateMarginWidth();
+        // Inserted text takes the strikeout once the change is complete.
+        if (m_font.strikeOut())
+            applyStrikeOut();
         emit contentChanged();
     });
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
@@ -175,6 +185,7 @@ void SourceEditor::setWholeText(const QString &text)
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
     SendScintilla(SCI_ENDUNDOACTION);
+    settle();
 }
 
 void SourceEditor::loadUtf8(QByteArrayView utf8)
@@ -190,6 +201,8 @@ void SourceEditor::loadUtf8(QByteArrayView utf8)
     SendScintilla(SCI_GOTOPOS, 0L);
     m_silent = false;
     updateMarginWidth();
+    if (m_font.strikeOut())
+        applyStrikeOut();
 }
 
 int SourceEditor::selectionLength() const
@@ -286,6 +299,7 @@ void SourceEditor::setLanguage(Language language)
     setLexer(m_lexer);
     watchChanges();
     delete old;
+    sendFontFamily();
 }
 
 void SourceEditor::applyColourScheme()
@@ -303,8 +317,28 @@ void SourceEditor::applyColourScheme()
         m_lexer->setColor(style == 0 ? m_plainColour : colourFor(description, m_plainColour), style);
     }
     setPaper(m_paper);
+    // The caret and its line follow the paper, so they stay visible on a dark background.
+    const bool dark = m_paper.lightnessF() < 0.5;
+    setCaretLineBackgroundColor(dark ? blend(m_paper, Qt::white, 0.12)
+                                     : blend(m_paper, QColor(0x1f, 0x4f, 0xb4), 0.06));
+    setCaretForegroundColor(dark ? Qt::white : Qt::black);
+    SendScintilla(SCI_INDICSETFORE, StrikeOutIndicator, m_plainColour);
+    applyStrikeOut();
+    sendFontFamily();
     if (lexer() == m_lexer)
         recolor();
+}
+
+void SourceEditor::sendFontFamily()
+{
+    // QScintilla hands family names to Scintilla as Latin-1, which turns a Chinese name such
+    // as "宋体" into question marks; Scintilla's Qt platform reads the name as UTF-8.
+    const QString family = m_font.family();
+    if (QString::fromLatin1(family.toLatin1()) == family)
+        return;
+    const QByteArray utf8 = family.toUtf8();
+    for (unsigned long style = 0; style <= STYLE_MAX; ++style)
+        SendScintilla(SCI_STYLESETFONT, style, utf8.constData());
 }
 
 void SourceEditor::setBackgroundColour(const QColor &colour)
@@ -328,16 +362,30 @@ CharFormat SourceEditor::charFormat() const
 
 void SourceEditor::setCharFormat(const CharFormat &format)
 {
-    m_font = QFont(format.fontName, format.pointSize > 0 ? format.pointSize : m_font.pointSize());
-    m_font.setBold(format.bold);
-    m_font.setItalic(format.italic);
-    m_font.setUnderline(format.underline);
-    m_font.setStrikeOut(format.strikeOut);
+    QFont font(format.fontName.isEmpty() ? m_font.family() : format.fontName,
+               format.pointSize > 0 ? format.pointSize : m_font.pointSize());
+    font.setStyleHint(QFont::TypeWriter);
+    font.setBold(format.bold);
+    font.setItalic(format.italic);
+    font.setUnderline(format.underline);
+    font.setStrikeOut(format.strikeOut);
+    m_font = font;
     if (format.colour.isValid())
         m_plainColour = format.colour;
     applyColourScheme();
     m_marginDigits = 0;
     updateMarginWidth();
+}
+
+void SourceEditor::applyStrikeOut()
+{
+    // Scintilla's styles have no strikeout, so an indicator draws it over the whole text.
+    const long length = SendScintilla(SCI_GETLENGTH);
+    SendScintilla(SCI_SETINDICATORCURRENT, StrikeOutIndicator);
+    if (m_font.strikeOut())
+        SendScintilla(SCI_INDICATORFILLRANGE, 0UL, length);
+    else
+        SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, length);
 }
 
 void SourceEditor::updateMarginWidth()
@@ -346,7 +394,11 @@ void SourceEditor::updateMarginWidth()
     if (digits == m_marginDigits)
         return;
     m_marginDigits = digits;
-    setMarginsFont(m_font);
+    QFont numbers = m_font;
+    numbers.setUnderline(false);
+    numbers.setStrikeOut(false);
+    setMarginsFont(numbers);
+    sendFontFamily();
     setMarginWidth(0, QString(digits + 1, u'9'));
 }
 

@@ -53,8 +53,12 @@ public:
 
     QColor backgroundColour() const { return m_paper; }
     void setBackgroundColour(const QColor &colour);
+    // The display font of the whole text and the colour of plain text; the syntax colours
+    // stay. Display only: the text itself is not touched.
     CharFormat charFormat() const;
     void setCharFormat(const CharFormat &format);
+    // The indicator that draws a strikeout font's line.
+    static constexpr int StrikeOutIndicator = 20;
 
     // Reports an insertion whose report is still pending (see textInserted). Insertions by
     // insertSnippet are reported before it returns.
@@ -81,6 +85,8 @@ private:
     void onModified(int position, int type, int length);
     void watchChanges();
     void applyColourScheme();
+    void applyStrikeOut();
+    void sendFontFamily();
     void updateMarginWidth();
     long bytePosition(int characters) const;
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "toolkit/CharFormat.h"
+
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -33,4 +36,11 @@ public:
 
     // Hands a file to the desktop's default viewer without waiting; false if that failed.
     virtual bool openWithDesktop(const QString &path) = 0;
+
+    // The editor's font: name, size, the four style switches and the colour of plain text,
+    // starting from `current`; nothing when the user cancels.
+    virtual std::optional<CharFormat> chooseFont(QWidget *parent, const CharFormat &current) = 0;
+    // The full colour dialog, starting from `initial`; nothing when the user cancels.
+    virtual std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial,
+                                               const QString &title) = 0;
 };

@@ -54,3 +54,24 @@ bool ScriptedUiServices::openWithDesktop(const QString &path)
     desktopOpened << path;
     return desktopOpens;
 }
+
+std::optional<CharFormat> ScriptedUiServices::chooseFont(QWidget *, const CharFormat &current)
+{
+    fontRequests << current;
+    if (fontAnswers.isEmpty()) {
+        ++unexpected;
+        return std::nullopt;
+    }
+    return fontAnswers.dequeue();
+}
+
+std::optional<QColor> ScriptedUiServices::chooseColour(QWidget *, const QColor &initial,
+                                                       const QString &)
+{
+    colourRequests << initial;
+    if (colourAnswers.isEmpty()) {
+        ++unexpected;
+        return std::nullopt;
+    }
+    return colourAnswers.dequeue();
+}

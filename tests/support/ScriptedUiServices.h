@@ -44,4 +44,14 @@ public:
                                           const QString &initialPath,
                                           const QStringList &nameFilters) override;
     bool openWithDesktop(const QString &path) override;
+
+    // Font and colour pickers: nullopt = the user cancels.
+    QQueue<std::optional<CharFormat>> fontAnswers;
+    QQueue<std::optional<QColor>> colourAnswers;
+    QList<CharFormat> fontRequests; // the format each font picker started from
+    QList<QColor> colourRequests;   // the colour each colour picker started from
+
+    std::optional<CharFormat> chooseFont(QWidget *parent, const CharFormat &current) override;
+    std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial,
+                                       const QString &title) override;
 };

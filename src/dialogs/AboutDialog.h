@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+class QWidget;
+
+// 帮助 ▸ 关于: the product's name, version, credit and what it is for. "确定" closes it.
+class AboutDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize DesignSize{380, 272};
+
+    explicit AboutDialog(QWidget *parent);
+
+    QPushButton *okButton() const { return m_okButton; }
+
+private:
+    QPushButton *m_okButton;
+};

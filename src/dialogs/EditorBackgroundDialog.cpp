@@ -1,0 +1,57 @@
+#include "dialogs/EditorBackgroundDialog.h"
+
+#include "toolkit/ColourButton.h"
+#include "toolkit/SourceEditor.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+EditorBackgroundDialog::EditorBackgroundDialog(const DialogContext &context)
+    : QDialog(context.window), m_context(context)
+{
+    setObjectName(u"EditorBackgroundDialog"_s);
+    setWindowTitle(u"背景设置"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(DesignSize);
+
+    auto *frame = new QGroupBox(this);
+    frame->setObjectName(u"backgroundFrame"_s);
+    m_picker = new ColourButton(context.ui, defaultColour(), frame);
+    m_picker->setObjectName(u"backgroundColourPicker"_s);
+    m_picker->setDialogTitle(u"背景颜色"_s);
+    auto *label = new QLabel(u"编辑区背景设置："_s, frame);
+    label->setBuddy(m_picker);
+    m_picker->setAccessibleName(label->text());
+    auto *row = new QHBoxLayout(frame);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->addWidget(label);
+    row->addWidget(m_picker, 1);
+
+    m_okButton = new QPushButton(u"确定"_s, this);
+    m_okButton->setObjectName(u"okButton"_s);
+    m_okButton->setDefault(true);
+    m_cancelButton = new QPushButton(u"取消"_s, this);
+    m_cancelButton->setObjectName(u"cancelButton"_s);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
+
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(frame, 1);
+    column->addLayout(buttons);
+
+    connect(m_okButton, &QPushButton::clicked, this,
+            [this] { m_context.editor->setBackgroundColour(m_picker->colour()); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QColor EditorBackgroundDialog::defaultColour()
+{
+    return Qt::white; // the editor's own paper: "确定" at once gives back the usual look
+}

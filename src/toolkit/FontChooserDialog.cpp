@@ -1,0 +1,138 @@
+#include "toolkit/FontChooserDialog.h"
+
+#include "toolkit/ColourButton.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QCheckBox *styleSwitch(const QString &caption, const QString &name, bool on, QWidget *parent)
+{
+    auto *check = new QCheckBox(caption, parent);
+    check->setObjectName(name);
+    check->setChecked(on);
+    return check;
+}
+
+} // namespace
+
+FontChooserDialog::FontChooserDialog(const CharFormat &initial, UiServices *ui, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"FontChooserDialog"_s);
+    setWindowTitle(u"字体"_s);
+
+    m_fontCombo = new QFontComboBox(this);
+    m_fontCombo->setObjectName(u"fontCombo"_s);
+    m_fontCombo->setCurrentFont(QFont(initial.fontName));
+    if (!initial.fontName.isEmpty())
+        m_fontCombo->setEditText(initial.fontName);
+
+    m_sizeSpin = new QSpinBox(this);
+    m_sizeSpin->setObjectName(u"sizeSpin"_s);
+    m_sizeSpin->setRange(1, 400);
+    m_sizeSpin->setSuffix(u" 磅"_s);
+    m_sizeSpin->setValue(initial.pointSize > 0 ? initial.pointSize : 10);
+
+    m_colourButton =
+        new ColourButton(ui, initial.colour.isValid() ? initial.colour : Qt::black, this);
+    m_colourButton->setObjectName(u"colourButton"_s);
+    m_colourButton->setDialogTitle(u"文字颜色"_s);
+
+    auto *fields = new QFormLayout;
+    const auto addRow = [this, fields](const QString &text, QWidget *field) {
+        auto *label = new QLabel(text, this);
+        label->setBuddy(field);
+        field->setAccessibleName(QString(text).remove(QRegularExpression(u"\\(&.\\)"_s)));
+        fields->addRow(label, field);
+    };
+    addRow(u"字体(&F)："_s, m_fontCombo);
+    addRow(u"字号(&S)："_s, m_sizeSpin);
+    addRow(u"颜色(&C)："_s, m_colourButton);
+
+    auto *styles = new QGroupBox(u"字形"_s, this);
+    m_boldCheck = styleSwitch(u"粗体(&B)"_s, u"boldCheck"_s, initial.bold, styles);
+    m_italicCheck = styleSwitch(u"斜体(&I)"_s, u"italicCheck"_s, initial.italic, styles);
+    m_underlineCheck = styleSwitch(u"下划线(&U)"_s, u"underlineCheck"_s, initial.underline, styles);
+    m_strikeOutCheck = styleSwitch(u"删除线(&K)"_s, u"strikeOutCheck"_s, initial.strikeOut, styles);
+    auto *styleGrid = new QGridLayout(styles);
+    styleGrid->addWidget(m_boldCheck, 0, 0);
+    styleGrid->addWidget(m_italicCheck, 0, 1);
+    styleGrid->addWidget(m_underlineCheck, 1, 0);
+    styleGrid->addWidget(m_strikeOutCheck, 1, 1);
+
+    auto *sampleBox = new QGroupBox(u"示例"_s, this);
+    m_sample = new QLabel(u"<p>网页 AaBbYy</p>"_s, sampleBox);
+    m_sample->setObjectName(u"sampleLabel"_s);
+    m_sample->setTextFormat(Qt::PlainText);
+    m_sample->setAlignment(Qt::AlignCenter);
+    m_sample->setMinimumHeight(56);
+    m_sample->setAutoFillBackground(true);
+    auto *sampleLayout = new QVBoxLayout(sampleBox);
+    sampleLayout->addWidget(m_sample);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
+    ok->setObjectName(u"okButton"_s);
+    ok->setDefault(true);
+    QPushButton *cancel = buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
+    cancel->setObjectName(u"cancelButton"_s);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *column = new QVBoxLayout(this);
+    column->addLayout(fields);
+    column->addWidget(styles);
+    column->addWidget(sampleBox);
+    column->addWidget(buttons);
+
+    connect(m_fontCombo, &QFontComboBox::currentTextChanged, this,
+            &FontChooserDialog::updateSample);
+    connect(m_sizeSpin, &QSpinBox::valueChanged, this, &FontChooserDialog::updateSample);
+    for (QCheckBox *check : {m_boldCheck, m_italicCheck, m_underlineCheck, m_strikeOutCheck})
+        connect(check, &QCheckBox::toggled, this, &FontChooserDialog::updateSample);
+    connect(m_colourButton, &ColourButton::colourChanged, this, &FontChooserDialog::updateSample);
+    setMinimumWidth(420);
+    updateSample();
+}
+
+CharFormat FontChooserDialog::format() const
+{
+    CharFormat format;
+    format.fontName = m_fontCombo->currentText().trimmed();
+    format.pointSize = m_sizeSpin->value();
+    format.bold = m_boldCheck->isChecked();
+    format.italic = m_italicCheck->isChecked();
+    format.underline = m_underlineCheck->isChecked();
+    format.strikeOut = m_strikeOutCheck->isChecked();
+    format.colour = m_colourButton->colour();
+    return format;
+}
+
+void FontChooserDialog::updateSample()
+{
+    const CharFormat chosen = format();
+    QFont font(chosen.fontName);
+    font.setPointSize(std::min(chosen.pointSize, 28)); // a huge size would burst the dialog
+    font.setBold(chosen.bold);
+    font.setItalic(chosen.italic);
+    font.setUnderline(chosen.underline);
+    font.setStrikeOut(chosen.strikeOut);
+    m_sample->setFont(font);
+    QPalette palette = m_sample->palette();
+    palette.setColor(QPalette::WindowText, chosen.colour);
+    palette.setColor(QPalette::Window, Qt::white);
+    m_sample->setPalette(palette);
+}
