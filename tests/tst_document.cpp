@@ -6,6 +6,7 @@
 #include "toolkit/SourceEditor.h"
 
 #include <QAction>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -65,6 +66,7 @@ private slots:
     void sizeFollowsEditsIncrementally();
     void caretPanelsFollowTheCaret();
     void titleNamesTheFile();
+    void droppedFileOpensAfterAsking();
 
 private:
     QTemporaryDir m_dir;
@@ -409,6 +411,34 @@ void DocumentTest::titleNamesTheFile()
     ui.saveFileAnswers << path;
     trigger(window, ActionId::Save);
     QCOMPARE(window.windowTitle(), u"Pagewick - index.html[*]"_s);
+}
+
+void DocumentTest::droppedFileOpensAfterAsking()
+{
+    const QString path = m_dir.filePath(u"dropped.html"_s);
+    writeFile(path, "<p>dropped</p>");
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    // As a drag does it: the enter makes the editor the drop's target.
+    auto drop = [&] {
+        QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(window.editor()->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent event(QPointF(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.editor()->viewport(), &event);
+        QCoreApplication::processEvents();
+    };
+    ui.yesNoCancelAnswers << UiServices::Answer::Cancel;
+    drop();
+    QCOMPARE(window.editor()->utf8Text().toByteArray(), htmlTemplate);
+    ui.yesNoCancelAnswers << UiServices::Answer::No;
+    drop();
+    QCOMPARE(window.editor()->utf8Text().toByteArray(), QByteArray("<p>dropped</p>"));
+    QCOMPARE(ui.questions.size(), 2);
 }
 
 QTEST_MAIN(DocumentTest)
