@@ -17,11 +17,7 @@ DateDialog::DateDialog(const DialogContext &context)
     : SnippetDialog(context, u"日期"_s, QSize(297, 244))
 {
     auto *group = new QGroupBox(this);
-    m_weekdayCombo = new QComboBox(group);
-    m_weekdayCombo->setObjectName(u"weekdayCombo"_s);
-    m_weekdayCombo->setEditable(true);
-    m_weekdayCombo->setInsertPolicy(QComboBox::NoInsert);
-    m_weekdayCombo->addItems(DateSnippets::weekdayForms());
+    m_weekdayCombo = createComboBox(u"weekdayCombo"_s, DateSnippets::weekdayForms(), group);
     m_weekdayCombo->setCurrentIndex(0);
     m_dateFormatList = new QListWidget(group);
     m_dateFormatList->setObjectName(u"dateFormatList"_s);
@@ -31,13 +27,9 @@ DateDialog::DateDialog(const DialogContext &context)
     form->addRow(labelFor(u"星期格式："_s, m_weekdayCombo, group), m_weekdayCombo);
     form->addRow(labelFor(u"日期格式："_s, m_dateFormatList, group), m_dateFormatList);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(createButtonRow());
 
     // The buttons exist before the fields; Tab still runs in reading order.
     setTabOrder(m_dateFormatList, okButton());

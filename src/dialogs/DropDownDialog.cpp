@@ -78,11 +78,8 @@ DropDownDialog::DropDownDialog(const DialogContext &context)
     grid->addLayout(listButtons, 2, 2);
     grid->setRowStretch(2, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_multipleCheck);
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
+    QBoxLayout *buttons = createButtonRow();
+    buttons->insertWidget(0, m_multipleCheck);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);

@@ -16,11 +16,7 @@ ScriptDialog::ScriptDialog(const DialogContext &context)
     : SnippetDialog(context, u"脚本设置"_s, QSize(380, 316))
 {
     auto *group = new QGroupBox(this);
-    m_scriptLanguageCombo = new QComboBox(group);
-    m_scriptLanguageCombo->setObjectName(u"scriptLanguageCombo"_s);
-    m_scriptLanguageCombo->setEditable(true);
-    m_scriptLanguageCombo->setInsertPolicy(QComboBox::NoInsert);
-    m_scriptLanguageCombo->addItems(ScriptSnippets::languages());
+    m_scriptLanguageCombo = createComboBox(u"scriptLanguageCombo"_s, ScriptSnippets::languages(), group);
     m_scriptLanguageCombo->setCurrentIndex(0);
     m_scriptContentEdit = new QPlainTextEdit(group);
     m_scriptContentEdit->setObjectName(u"scriptContentEdit"_s);
@@ -35,13 +31,9 @@ ScriptDialog::ScriptDialog(const DialogContext &context)
     fields->addWidget(labelFor(u"内容："_s, m_scriptContentEdit, group));
     fields->addWidget(m_scriptContentEdit, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(createButtonRow());
 
     // The buttons exist before the fields; Tab still runs in reading order.
     setTabOrder(m_scriptContentEdit, okButton());
