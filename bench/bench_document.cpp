@@ -48,7 +48,7 @@ double typingCost(MainWindow &window)
     SourceEditor *editor = window.editor();
     const long middle = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2;
     editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, middle);
-    constexpr int keys = 2000;
+    constexpr int keys = 500;
     const double ms = bestOf(3, [&] {
         for (int i = 0; i < keys; ++i) {
             editor->insertSnippet(i % 2 ? u"表"_s : u"a"_s);

@@ -56,6 +56,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    Q_INIT_RESOURCE(resources); // icons live in the static widget library
     setIdentity();
     QApplication::setWindowIcon(QIcon(u":/icons/pagewick.svg"_s));
     loadQtTranslations(app);
