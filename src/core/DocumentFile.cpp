@@ -119,18 +119,34 @@ LoadResult load(const QString &path)
     return result;
 }
 
-QByteArray encode(QByteArrayView utf8, TextEncoding encoding)
+// Hands the file bytes of a text to `sink` piece by piece (byte-order mark first), converting
+// a slice at a time so that no second full-size copy of a large text is made. Stops early and
+// returns false when the sink does.
+template <typename Sink>
+static bool writeEncoded(QByteArrayView utf8, TextEncoding encoding, Sink &&sink)
 {
-    QByteArray out = Encodings::byteOrderMark(encoding).toByteArray();
-    if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom) {
-        out += utf8;
-        return out;
-    }
+    if (!sink(Encodings::byteOrderMark(encoding)))
+        return false;
+    if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom)
+        return sink(utf8);
     QStringDecoder fromUtf8(QStringDecoder::Utf8);
     QStringEncoder encoder(Encodings::converterName(encoding));
-    out.reserve(out.size() + utf8.size());
-    for (qsizetype at = 0; at < utf8.size(); at += SliceSize)
-        out += encoder.encode(fromUtf8.decode(utf8.sliced(at, std::min(SliceSize, utf8.size() - at))));
+    for (qsizetype at = 0; at < utf8.size(); at += SliceSize) {
+        const QString text = fromUtf8.decode(utf8.sliced(at, std::min(SliceSize, utf8.size() - at)));
+        if (!sink(QByteArray(encoder.encode(text))))
+            return false;
+    }
+    return true;
+}
+
+QByteArray encode(QByteArrayView utf8, TextEncoding encoding)
+{
+    QByteArray out;
+    out.reserve(utf8.size() + 3);
+    writeEncoded(utf8, encoding, [&out](QByteArrayView bytes) {
+        out += bytes;
+        return true;
+    });
     return out;
 }
 
@@ -139,21 +155,10 @@ QString save(const QString &path, QByteArrayView utf8, TextEncoding encoding)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    auto write = [&file](QByteArrayView bytes) {
+    const bool written = writeEncoded(utf8, encoding, [&file](QByteArrayView bytes) {
         return file.write(bytes.data(), bytes.size()) == bytes.size();
-    };
-    bool ok = write(Encodings::byteOrderMark(encoding));
-    if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom) {
-        ok = ok && write(utf8);
-    } else {
-        QStringDecoder fromUtf8(QStringDecoder::Utf8);
-        QStringEncoder encoder(Encodings::converterName(encoding));
-        for (qsizetype at = 0; ok && at < utf8.size(); at += SliceSize) {
-            const QString text = fromUtf8.decode(utf8.sliced(at, std::min(SliceSize, utf8.size() - at)));
-            ok = write(QByteArray(encoder.encode(text)));
-        }
-    }
-    if (!ok) {
+    });
+    if (!written) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return reason;

@@ -7,7 +7,6 @@
 #include "toolkit/UiServices.h"
 
 #include <QDir>
-#include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 
@@ -20,16 +19,13 @@ DocumentController::DocumentController(SourceEditor *editor, UiServices *ui,
 {
     m_byteSize = Encodings::encodedSize(m_editor->utf8Text(), m_encoding);
     connect(m_editor, &SourceEditor::textInserted, this, [this](QByteArrayView utf8) {
-        if (!m_loading)
-            m_byteSize += Encodings::encodedSize(utf8, m_encoding);
+        m_byteSize += Encodings::encodedSize(utf8, m_encoding);
     });
     connect(m_editor, &SourceEditor::textAboutToBeRemoved, this, [this](QByteArrayView utf8) {
-        if (!m_loading)
-            m_byteSize -= Encodings::encodedSize(utf8, m_encoding);
+        m_byteSize -= Encodings::encodedSize(utf8, m_encoding);
     });
     connect(m_editor, &SourceEditor::textAboutToChange, this, [this] {
-        if (!m_loading)
-            setModified(true);
+        setModified(true);
     });
 }
 
@@ -58,10 +54,7 @@ void DocumentController::startNew(const QStringList &pieces)
 {
     if (askToSave())
         return;
-    {
-        QScopedValueRollback loading(m_loading, true);
-        m_editor->loadUtf8({});
-    }
+    m_editor->loadUtf8({});
     m_byteSize = 0;
     resetIdentity({}, TextEncoding::Gbk);
     emit documentReplaced();
@@ -122,10 +115,7 @@ bool DocumentController::openFile(const QString &path)
                                .arg(shown, Encodings::displayName(doc.encoding)))) {
         return false;
     }
-    {
-        QScopedValueRollback loading(m_loading, true);
-        m_editor->loadUtf8(doc.utf8);
-    }
+    m_editor->loadUtf8(doc.utf8);
     m_byteSize = doc.lossless ? doc.byteSize : Encodings::encodedSize(doc.utf8, doc.encoding);
     doc.utf8.clear();
     m_editor->setLineEnding(doc.lineEnding);

@@ -65,5 +65,4 @@ private:
     TextEncoding m_encoding = TextEncoding::Gbk;
     qint64 m_byteSize = 0;
     bool m_modified = false;
-    bool m_loading = false;
 };

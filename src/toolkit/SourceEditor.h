@@ -32,7 +32,7 @@ public:
     // The buffer itself, without a copy; valid until the next change.
     QByteArrayView utf8Text() const;
     // Replaces the whole text with UTF-8 bytes (NUL bytes included) as a fresh document:
-    // no undo history, caret at the start.
+    // no undo history, no change reports (the caller knows what it loaded), caret at the start.
     void loadUtf8(QByteArrayView utf8);
 
     // Characters in the selection; setting it keeps the selection's start, -1 runs to the end.
