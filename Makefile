@@ -1,11 +1,12 @@
-# Pagewick: `make run` starts the editor, `make test` runs the tests. Both install what is
-# missing first (scripts/install-deps.sh), so they work on a fresh Debian 12 machine.
+# Pagewick: `make run` starts the editor, `make test` runs the tests, `make package` builds the
+# Debian package. All install what is missing first (scripts/install-deps.sh), so they work on a
+# fresh Debian 12 machine.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: all deps configure build run test bench clean format
+.PHONY: all deps configure build run test package bench clean format
 
 all: build
 
@@ -23,6 +24,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# A Debian package in $(BUILD_DIR): pagewick_<version>_<arch>.deb.
+package: build
+	cmake --build $(BUILD_DIR) --target package
 
 bench: build
 	cmake --build $(BUILD_DIR) --target bench-all -j $(JOBS)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Pagewick needs on Debian 12.
 # Idempotent: asks dpkg first and only goes to apt when something is missing.
+# With --ci it also installs the checkers CI runs on the package (lintian and the validators).
 set -euo pipefail
 
 packages=(
@@ -16,7 +17,14 @@ packages=(
   qt6-qpa-plugins
   fonts-noto-cjk
   xdg-utils
+  # `make package`: CPack's DEB generator asks dpkg-shlibdeps (dpkg-dev) and file.
+  dpkg-dev
+  file
 )
+
+if [ "${1:-}" = "--ci" ]; then
+  packages+=(lintian desktop-file-utils appstream)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,3 +1,4 @@
+#include "app/ExtraWindows.h"
 #include "app/MainWindow.h"
 #include "toolkit/QtUiServices.h"
 
@@ -15,7 +16,8 @@ void describe(QCommandLineParser &parser)
     parser.setApplicationDescription(u"Pagewick：手写网页（HTML、ASP、CSS）的源代码编辑器"_s);
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(u"文件"_s, u"启动时打开的文件"_s, u"[文件]"_s);
+    parser.addPositionalArgument(u"文件"_s, u"启动时打开的文件；第二个起每个文件各开一个窗口"_s,
+                                 u"[文件...]"_s);
 }
 
 void setIdentity()
@@ -44,8 +46,10 @@ int main(int argc, char *argv[])
     // --help and --version answer without a display.
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
-        if (arg == "-h" || arg == "--help" || arg == "-v" || arg == "--version"
-            || arg == "--help-all") {
+        if (arg == "--")
+            break; // file names follow, whatever they look like
+        if (arg == "-h" || arg == "--help" || arg == "-v" || arg == "--version" ||
+            arg == "--help-all") {
             QCoreApplication app(argc, argv);
             setIdentity();
             QCommandLineParser parser;
@@ -59,6 +63,7 @@ int main(int argc, char *argv[])
     Q_INIT_RESOURCE(resources); // icons live in the static widget library
     setIdentity();
     QApplication::setWindowIcon(QIcon(u":/icons/pagewick.svg"_s));
+    QGuiApplication::setDesktopFileName(u"pagewick"_s); // the desktop entry, for the taskbar
     loadQtTranslations(app);
 
     QCommandLineParser parser;
@@ -68,7 +73,9 @@ int main(int argc, char *argv[])
     QtUiServices ui;
     MainWindow window(&ui);
     window.show();
-    if (!parser.positionalArguments().isEmpty())
-        window.openAtStart(parser.positionalArguments().constFirst());
+    const QStringList files = parser.positionalArguments();
+    ExtraWindows::open(files.mid(1), &ui, &window);
+    if (!files.isEmpty())
+        window.openAtStart(files.constFirst());
     return app.exec();
 }

@@ -29,7 +29,9 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     setFixedSize(DesignSize);
 
     QLabel *product = fixedLabel(u"软件名称： Pagewick"_s, u"productLabel"_s, this);
-    QLabel *version = fixedLabel(u"软件版本：1.0"_s, u"versionLabel"_s, this);
+    // Major and minor of the project's version: the label reads the same across patch releases.
+    QLabel *version =
+        fixedLabel(u"软件版本："_s + QStringLiteral(PAGEWICK_RELEASE), u"versionLabel"_s, this);
     QLabel *author = fixedLabel(u"软件设计： Pagewick 开发组"_s, u"authorLabel"_s, this);
     m_okButton = new QPushButton(u"确定"_s, this);
     m_okButton->setObjectName(u"okButton"_s);

@@ -9,6 +9,12 @@
 
 using namespace Qt::StringLiterals;
 
+// Where the installed data lies, seen from the installed program (the build sets it from the
+// install directories; never a path of the build tree).
+#ifndef PAGEWICK_DATA_FROM_PROGRAM
+#define PAGEWICK_DATA_FROM_PROGRAM "../share/pagewick"
+#endif
+
 namespace HelpManual {
 
 namespace {
@@ -22,10 +28,15 @@ QString manualIn(const QString &directory)
 
 QStringList searchDirectories()
 {
-    const QString programDir = QCoreApplication::applicationDirPath();
+    return searchDirectories(QCoreApplication::applicationDirPath());
+}
+
+QStringList searchDirectories(const QString &programDir)
+{
     QStringList directories{programDir};
     // An installed program: <prefix>/bin next to <prefix>/share/pagewick, wherever the prefix.
-    directories << QDir::cleanPath(programDir + u"/../share/pagewick"_s);
+    directories << QDir::cleanPath(
+        QDir(programDir).filePath(QString::fromUtf8(PAGEWICK_DATA_FROM_PROGRAM)));
     for (const QString &dir :
          QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
         directories << QDir::cleanPath(dir + u"/pagewick"_s);

@@ -12,9 +12,10 @@ namespace HelpManual {
 
 inline constexpr char FileName[] = "help.html";
 
-// Where the manual is looked for, in order: the program's directory, then the installed
-// data directories.
+// Where the manual is looked for, in order: the program's directory, the data directory of
+// the prefix the program is installed in, then the system's data directories.
 QStringList searchDirectories();
+QStringList searchDirectories(const QString &programDir);
 
 // The manual's path in the first directory that has it; empty when none has.
 QString locate(const QStringList &directories);
