@@ -683,7 +683,8 @@ void SnippetDialogsTest::imageBrowseLeavesTheDocumentFileName()
     const QString picture = dir.filePath(u"logo.png"_s);
     ui.openFileAnswers.enqueue(picture);
     click(dialog, u"browseButton"_s);
-    QCOMPARE(ui.openRequests.last().initialPath, QString()); // not the document's name
+    // The document's folder, not its name.
+    QCOMPARE(ui.openRequests.last().initialPath, dir.path());
     QCOMPARE(dialog->findChild<QLineEdit *>(u"pathEdit"_s)->text(), picture);
     click(dialog, u"okButton"_s);
 
