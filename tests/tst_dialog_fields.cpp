@@ -232,12 +232,17 @@ void DialogFieldsTest::comboBoxesKeepTheTypedText()
     QDialog *dialog = openDialog(session, id);
     QVERIFY(dialog);
     auto *box = part<QComboBox>(dialog, combo);
+    // Typed with the keyboard in the box, as the user does: completion only acts there.
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    box->setFocus();
+    QVERIFY(box->lineEdit()->hasFocus());
     box->clearEditText();
     QTest::keyClicks(box->lineEdit(), typed);
     QCOMPARE(box->lineEdit()->text(), typed); // nothing filled in behind the typing
     QCOMPARE(box->lineEdit()->selectedText(), QString());
-    // What leaving the box with Tab or a click elsewhere does.
-    emit box->lineEdit()->editingFinished();
+    QTest::keyClick(box->lineEdit(), Qt::Key_Tab); // on to the next field
+    QVERIFY(!box->lineEdit()->hasFocus());
     QCOMPARE(box->currentText(), typed);
 
     click(part<QPushButton>(dialog, u"okButton"_s));
