@@ -256,7 +256,6 @@ void ReferencePanelTest::allFourTabsFit()
     }
     for (QToolButton *arrow : tabs->findChildren<QToolButton *>())
         QVERIFY(!arrow->isVisible());
-    m_panel->grab().save(u"/tmp/pagewick-reference-panel.png"_s);
 }
 
 void ReferencePanelTest::everyItemShowsItsWholeTextAsTooltip()

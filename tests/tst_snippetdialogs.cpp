@@ -189,7 +189,6 @@ void SnippetDialogsTest::openers()
         QCOMPARE(dialog->minimumSize(), size);
         QCOMPARE(dialog->maximumSize(), size);
         QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
-        dialog->grab().save(u"/tmp/pagewick-%1.png"_s.arg(dialogName));
         click(dialog, u"cancelButton"_s);
         QVERIFY(shownDialogs(window).isEmpty());
     };
