@@ -79,6 +79,21 @@ bool struckOutAt(SourceEditor *editor, long position)
                                  position) != 0;
 }
 
+// WCAG's contrast ratio of two colours, 1 to 21.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 CharFormat withStyle(CharFormat format, const QString &styles)
 {
     format.bold = styles.contains(u'B');
@@ -95,7 +110,9 @@ class EditorOptionsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void cancelledFontAppliesNothingButExtendsSelection();
+    void cancelledFontAppliesNothing();
+    void fontLeavesSelectionAndCaret_data();
+    void fontLeavesSelectionAndCaret();
     void confirmedFontBecomesDisplayFontAndPlainColour();
     void styleSwitchesSetTheStyleExactly_data();
     void styleSwitchesSetTheStyleExactly();
@@ -104,9 +121,14 @@ private slots:
     void fontDialogOffersNameSizeSwitchesAndColour();
     void backgroundAppliedTwiceThenCancelKeepsTheLast();
     void backgroundDialogStartsFromDefaultEachTime();
+    void everyStyleIsReadableOnItsPaper_data();
+    void everyStyleIsReadableOnItsPaper();
+    void chosenPlainColourStaysOnAnyPaper();
+    void lineNumbersKeepARegularFace();
+    void strikeOutRunsThroughTheMiddleInEachStylesColour();
 };
 
-void EditorOptionsTest::cancelledFontAppliesNothingButExtendsSelection()
+void EditorOptionsTest::cancelledFontAppliesNothing()
 {
     ScriptedUiServices ui;
     MainWindow window(&ui);
@@ -121,8 +143,52 @@ void EditorOptionsTest::cancelledFontAppliesNothingButExtendsSelection()
     QCOMPARE(ui.fontRequests.size(), 1);
     QCOMPARE(ui.fontRequests.constFirst(), before); // preloaded with the editor's format
     QCOMPARE(editor->charFormat(), before);
-    QCOMPARE(editor->selectedText(), u"一二三</p>\r\nabc"_s);
     QCOMPARE(ui.unexpected, 0);
+}
+
+void EditorOptionsTest::fontLeavesSelectionAndCaret_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("cancelled, a selection") << false << 3 << 5;
+    QTest::newRow("confirmed, a selection") << true << 3 << 5;
+    QTest::newRow("confirmed, a backward selection") << true << 8 << 1;
+    QTest::newRow("cancelled, only the caret") << false << 4 << 4;
+    QTest::newRow("confirmed, only the caret") << true << 4 << 4;
+}
+
+void EditorOptionsTest::fontLeavesSelectionAndCaret()
+{
+    QFETCH(bool, confirmed);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    SourceEditor *editor = window.editor();
+    editor->setWholeText(u"<p>一二三</p>\r\nabc"_s);
+    const auto position = [editor](int characters) {
+        return editor->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, 0UL,
+                                     static_cast<long>(characters));
+    };
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSEL,
+                          static_cast<unsigned long>(position(anchor)), position(caret));
+    const long anchorBefore = editor->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
+    const long caretBefore = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+
+    CharFormat chosen = withStyle(editor->charFormat(), u"B"_s);
+    chosen.pointSize = 15;
+    ui.fontAnswers << (confirmed ? std::optional<CharFormat>(chosen) : std::nullopt);
+    run(window, ActionId::ChooseFont);
+
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETANCHOR), anchorBefore);
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), caretBefore);
+    // The next keystroke replaces what was selected before, not the rest of the document.
+    editor->insertSnippet(u"X"_s);
+    const QString text = u"<p>一二三</p>\r\nabc"_s;
+    const int from = std::min(anchor, caret);
+    QCOMPARE(editor->wholeText(), text.left(from) + u"X"_s + text.mid(std::max(anchor, caret)));
 }
 
 void EditorOptionsTest::confirmedFontBecomesDisplayFontAndPlainColour()
@@ -154,10 +220,6 @@ void EditorOptionsTest::confirmedFontBecomesDisplayFontAndPlainColour()
     // Display only: the text, and so the saved file, is untouched.
     QCOMPARE(editor->utf8Text().toByteArray(), text);
     QCOMPARE(window.document()->isModified(), modified);
-
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.grab().save(u"/tmp/pagewick-font.png"_s);
 }
 
 void EditorOptionsTest::styleSwitchesSetTheStyleExactly_data()
@@ -271,7 +333,7 @@ void EditorOptionsTest::fontDialogOffersNameSizeSwitchesAndColour()
     auto *colour = dialog.findChild<ColourButton *>(u"colourButton"_s);
     QVERIFY(fontCombo && sizeSpin && bold && italic && underline && strikeOut && colour);
     QCOMPARE(fontCombo->accessibleName(), u"字体："_s);
-    QCOMPARE(colour->accessibleName(), u"颜色："_s);
+    QCOMPARE(colour->accessibleName(), u"颜色： #123456"_s); // caption and value
 
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -293,7 +355,6 @@ void EditorOptionsTest::fontDialogOffersNameSizeSwitchesAndColour()
     expected.strikeOut = true;
     expected.colour = Qt::red;
     QCOMPARE(dialog.format(), expected);
-    dialog.grab().save(u"/tmp/pagewick-font-dialog.png"_s);
 }
 
 void EditorOptionsTest::backgroundAppliedTwiceThenCancelKeepsTheLast()
@@ -331,7 +392,6 @@ void EditorOptionsTest::backgroundAppliedTwiceThenCancelKeepsTheLast()
     QCOMPARE(editor->backgroundColour(), first);
     QCOMPARE(drawn(editor, QsciLexerHTML::Tag).back, first);
     QVERIFY(dialog->isVisible());
-    window.grab().save(u"/tmp/pagewick-background-1.png"_s);
 
     picker->click();
     ok->click();
@@ -344,7 +404,6 @@ void EditorOptionsTest::backgroundAppliedTwiceThenCancelKeepsTheLast()
     QVERIFY(!dialog);
     QCOMPARE(editor->backgroundColour(), second);
     QCOMPARE(ui.unexpected, 0);
-    window.grab().save(u"/tmp/pagewick-background-2.png"_s);
 }
 
 void EditorOptionsTest::backgroundDialogStartsFromDefaultEachTime()
@@ -364,11 +423,154 @@ void EditorOptionsTest::backgroundDialogStartsFromDefaultEachTime()
         picker->click();
         QCOMPARE(ui.colourRequests.constLast(), EditorBackgroundDialog::defaultColour());
         dialog->okButton()->click();
-        dialog->grab().save(u"/tmp/pagewick-background-dialog.png"_s);
         dialog->close(); // the frame's close box
         flushDeletes();
         QVERIFY(!dialog);
         QCOMPARE(window.editor()->backgroundColour(), colour);
+    }
+}
+
+void EditorOptionsTest::everyStyleIsReadableOnItsPaper_data()
+{
+    QTest::addColumn<QColor>("paper");
+    QTest::addColumn<bool>("css");
+    for (bool css : {false, true}) {
+        const char *language = css ? "css" : "html";
+        QTest::addRow("%s, white", language) << QColor(Qt::white) << css;
+        QTest::addRow("%s, cornsilk", language) << QColor(0xff, 0xf8, 0xdc) << css;
+        QTest::addRow("%s, #203040", language) << QColor(0x20, 0x30, 0x40) << css;
+        QTest::addRow("%s, black", language) << QColor(Qt::black) << css;
+        QTest::addRow("%s, dark grey", language) << QColor(0x2b, 0x2b, 0x2b) << css;
+    }
+}
+
+void EditorOptionsTest::everyStyleIsReadableOnItsPaper()
+{
+    QFETCH(QColor, paper);
+    QFETCH(bool, css);
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    SourceEditor *editor = window.editor();
+    if (css)
+        editor->setLanguage(SourceEditor::Language::Css);
+    editor->setBackgroundColour(paper);
+
+    int styles = 0;
+    for (int style = 0; style <= QsciScintillaBase::STYLE_MAX; ++style) {
+        if (editor->lexer()->description(style).isEmpty())
+            continue;
+        ++styles;
+        const DrawnStyle shown = drawn(editor, style);
+        QCOMPARE(shown.back, paper);
+        QVERIFY2(contrast(shown.fore, shown.back) >= 3.0,
+                 qPrintable(u"%1: %2 on %3"_s.arg(editor->lexer()->description(style),
+                                                  shown.fore.name(), shown.back.name())));
+    }
+    QVERIFY(styles > 10);
+}
+
+void EditorOptionsTest::chosenPlainColourStaysOnAnyPaper()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    SourceEditor *editor = window.editor();
+
+    // Unchosen, plain text follows the paper.
+    editor->setBackgroundColour(QColor(0x20, 0x30, 0x40));
+    const QColor darkPlain = drawn(editor, QsciLexerHTML::Default).fore;
+    QVERIFY(contrast(darkPlain, QColor(0x20, 0x30, 0x40)) >= 4.5);
+    QCOMPARE(editor->charFormat().colour, darkPlain);
+    // The font picker confirmed without touching the colour does not pin it.
+    ui.fontAnswers << editor->charFormat();
+    run(window, ActionId::ChooseFont);
+    editor->setBackgroundColour(Qt::white);
+    QVERIFY(contrast(drawn(editor, QsciLexerHTML::Default).fore, Qt::white) >= 4.5);
+
+    CharFormat chosen = editor->charFormat();
+    chosen.colour = QColor(0x80, 0x00, 0x00);
+    ui.fontAnswers << chosen;
+    run(window, ActionId::ChooseFont);
+    for (const QColor &paper : {QColor(0x20, 0x30, 0x40), QColor(Qt::white), QColor(Qt::black)}) {
+        editor->setBackgroundColour(paper);
+        QCOMPARE(drawn(editor, QsciLexerHTML::Default).fore, chosen.colour);
+        QCOMPARE(editor->charFormat().colour, chosen.colour);
+    }
+}
+
+void EditorOptionsTest::lineNumbersKeepARegularFace()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    SourceEditor *editor = window.editor();
+    const int regularWidth =
+        int(editor->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL));
+    CharFormat chosen = withStyle(editor->charFormat(), u"BIUS"_s);
+    ui.fontAnswers << chosen;
+    run(window, ActionId::ChooseFont);
+    // Same size, any style: the margin keeps its width.
+    QCOMPARE(int(editor->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL)), regularWidth);
+
+    chosen.pointSize = 20;
+    ui.fontAnswers << chosen;
+    run(window, ActionId::ChooseFont);
+    for (bool css : {false, true}) {
+        if (css)
+            editor->setLanguage(SourceEditor::Language::Css); // a fresh lexer
+        const DrawnStyle numbers = drawn(editor, QsciScintillaBase::STYLE_LINENUMBER);
+        QCOMPARE(numbers.size, 20); // the size follows the text
+        QVERIFY(!numbers.bold);
+        QVERIFY(!numbers.italic);
+        QVERIFY(!numbers.underline);
+        QVERIFY(drawn(editor, 0).bold); // the text itself keeps the style
+    }
+}
+
+void EditorOptionsTest::strikeOutRunsThroughTheMiddleInEachStylesColour()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    SourceEditor *editor = window.editor();
+    // Blanks carry the line alone: no letter is drawn where it is looked for.
+    editor->setWholeText(u"<!--                -->\r\n                "_s);
+    CharFormat chosen = withStyle(editor->charFormat(), u"S"_s);
+    chosen.pointSize = 36;
+    chosen.colour = QColor(0x80, 0x00, 0x00);
+    ui.fontAnswers << chosen;
+    run(window, ActionId::ChooseFont);
+    editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1L); // caret away from the blanks
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    const QImage image = editor->viewport()->grab().toImage();
+    QFont font(chosen.fontName);
+    font.setPointSize(36);
+    const QFontMetricsF metrics(font, editor->viewport());
+    const auto lineAt = [&](long position, const QColor &colour) {
+        const int x =
+            int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position));
+        const int top =
+            int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position));
+        const int height = int(editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
+        QList<int> rows;
+        for (int y = top; y < top + height && y < image.height(); ++y) {
+            if (QColor(image.pixel(x, y)) == colour)
+                rows << y - top;
+        }
+        return rows;
+    };
+    const int middle = qRound(metrics.ascent() - metrics.xHeight() / 2);
+    const QColor comment = drawn(editor, QsciLexerHTML::HTMLComment).fore;
+    QVERIFY(comment != chosen.colour);
+    const QList<int> inComment = lineAt(12, comment);
+    const QList<int> inPlain =
+        lineAt(long(QByteArray("<!--                -->\r\n").size()) + 8, chosen.colour);
+    for (const QList<int> &rows : {inComment, inPlain}) {
+        QVERIFY(!rows.isEmpty());
+        for (int row : rows)
+            QVERIFY2(
+                std::abs(row - middle) <= 2,
+                qPrintable(u"line at %1, middle of the x-height at %2"_s.arg(row).arg(middle)));
     }
 }
 

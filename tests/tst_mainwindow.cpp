@@ -63,7 +63,7 @@ private slots:
     void editMenuIsRefreshedWhenOpened();
     void deleteLeavesTheClipboardAlone();
     void deleteLeavesAClipboardImageAlone();
-    void selectAllRunsFromTheCaretSelectWholeTakesAll();
+    void selectAllTakesTheWholeTextWhereverTheCaretIs();
     void insertSnippetReplacesTheSelection();
     void layoutKeepsTheStripsAtAnySize_data();
     void layoutKeepsTheStripsAtAnySize();
@@ -253,17 +253,24 @@ void MainWindowTest::deleteLeavesAClipboardImageAlone()
     QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
 }
 
-void MainWindowTest::selectAllRunsFromTheCaretSelectWholeTakesAll()
+void MainWindowTest::selectAllTakesTheWholeTextWhereverTheCaretIs()
 {
     ScriptedUiServices ui;
     MainWindow window(&ui);
     SourceEditor *editor = window.editor();
     editor->selectRange(0, -1);
     editor->insertSnippet(u"第一行\r\nsecond"_s);
-    editor->selectRange(3, 3);
-    menuAction(window, ActionId::SelectAll)->trigger();
-    QCOMPARE(editor->selectedText(), u"\r\nsecond"_s);
-    QCOMPARE(editor->selectionLength(), 8);
+    // Caret in the middle, at the start, at the end: the Edit menu's item takes it all.
+    for (int caret : {3, 0, 12}) {
+        editor->selectRange(caret, caret);
+        menuAction(window, ActionId::SelectAll)->trigger();
+        QCOMPARE(editor->selectedText(), u"第一行\r\nsecond"_s);
+        QVERIFY(menuAction(window, ActionId::Delete)->isEnabled());
+    }
+    // So 删除 right after it empties the document.
+    menuAction(window, ActionId::Delete)->trigger();
+    QCOMPARE(editor->wholeText(), QString());
+    editor->insertSnippet(u"第一行\r\nsecond"_s);
     editor->selectRange(3, 3);
     popupAction(window, ActionId::SelectWhole)->trigger();
     QCOMPARE(editor->selectedText(), u"第一行\r\nsecond"_s);

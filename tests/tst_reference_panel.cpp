@@ -32,6 +32,7 @@ private slots:
     void enterInsertsTheSelectedItem();
     void toolsMenuBringsPageToFront();
     void allFourTabsFit();
+    void everyItemShowsItsWholeTextAsTooltip();
 
 private:
     void doubleClick(KeywordList *list, int row);
@@ -255,7 +256,23 @@ void ReferencePanelTest::allFourTabsFit()
     }
     for (QToolButton *arrow : tabs->findChildren<QToolButton *>())
         QVERIFY(!arrow->isVisible());
-    m_panel->grab().save(u"/tmp/pagewick-reference-panel.png"_s);
+}
+
+void ReferencePanelTest::everyItemShowsItsWholeTextAsTooltip()
+{
+    int cut = 0;
+    for (int page = 0; page < 4; ++page) {
+        m_panel->setCurrentIndex(page);
+        KeywordList *list = m_panel->list(page);
+        const QFontMetrics metrics(list->font());
+        for (int i = 0; i < list->count(); ++i) {
+            const QListWidgetItem *item = list->item(i);
+            QCOMPARE(item->toolTip(), item->text());
+            if (metrics.horizontalAdvance(item->text()) > list->viewport()->width())
+                ++cut;
+        }
+    }
+    QVERIFY(cut > 0); // the narrow strip does cut some items: the tooltip is their only view
 }
 
 QTEST_MAIN(ReferencePanelTest)

@@ -1,4 +1,5 @@
 #include "core/ActionIds.h"
+#include "core/Clock.h"
 #include "DialogDriving.h"
 #include "dialogs/DateDialog.h"
 #include "dialogs/DropDownDialog.h"
@@ -32,6 +33,8 @@ class ScriptDateDialogsTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void scriptDialogOpensFromEveryMenuItem();
     void scriptDialogInsertsAndCloses_data();
     void scriptDialogInsertsAndCloses();
@@ -39,9 +42,21 @@ private slots:
     void dateDialogOpensWithItsDesign();
     void dateDialogInsertsAndCloses_data();
     void dateDialogInsertsAndCloses();
+    void dateDialogOffersToday();
     void cancelAndCloseBoxInsertNothing_data();
     void cancelAndCloseBoxInsertNothing();
 };
+
+void ScriptDateDialogsTest::initTestCase()
+{
+    // A Tuesday: the dialog's forms of that day are the classic sample texts.
+    Clock::setSource([] { return QDate(2005, 5, 31); });
+}
+
+void ScriptDateDialogsTest::cleanupTestCase()
+{
+    Clock::setSource({});
+}
 
 void ScriptDateDialogsTest::scriptDialogOpensFromEveryMenuItem()
 {
@@ -67,7 +82,6 @@ void ScriptDateDialogsTest::scriptDialogOpensFromEveryMenuItem()
         QCOMPARE(content->toPlainText(), QString());
         QCOMPARE(content->accessibleName(), u"内容："_s);
         content->setPlainText(u"alert(\"你好\");"_s);
-        dialog->grab().save(u"/tmp/pagewick-script.png"_s);
         click(dialog->cancelButton());
         settle();
     }
@@ -154,7 +168,7 @@ void ScriptDateDialogsTest::dateDialogOpensWithItsDesign()
     auto *weekday = part<QComboBox>(dialog, u"weekdayCombo"_s);
     QVERIFY(weekday->isEditable());
     QCOMPARE(comboItems(weekday),
-             (QStringList{u"星期二"_s, u"星期二,"_s, u"sunday"_s, u"sunday,"_s, u""_s, u""_s}));
+             (QStringList{u"星期二"_s, u"星期二,"_s, u"tuesday"_s, u"tuesday,"_s, u""_s, u""_s}));
     QCOMPARE(weekday->currentText(), u"星期二"_s);
     QCOMPARE(weekday->accessibleName(), u"星期格式："_s);
     auto *dates = part<QListWidget>(dialog, u"dateFormatList"_s);
@@ -163,7 +177,6 @@ void ScriptDateDialogsTest::dateDialogOpensWithItsDesign()
                                         u"2005年05月31日"_s, u"31/05/05"_s}));
     QVERIFY(dates->selectedItems().isEmpty());
     QCOMPARE(dates->accessibleName(), u"日期格式："_s);
-    dialog->grab().save(u"/tmp/pagewick-date.png"_s);
 }
 
 void ScriptDateDialogsTest::dateDialogInsertsAndCloses_data()
@@ -175,8 +188,8 @@ void ScriptDateDialogsTest::dateDialogInsertsAndCloses_data()
 
     QTest::newRow("星期二, first date") << 0 << QString() << 0 << u"星期二 2005-05-31"_s;
     QTest::newRow("星期二,") << 1 << QString() << 7 << u"星期二, 2005年05月31日"_s;
-    QTest::newRow("sunday") << 2 << QString() << 2 << u"sunday 5/31/05"_s;
-    QTest::newRow("sunday,") << 3 << QString() << 4 << u"sunday, 05.31.2005"_s;
+    QTest::newRow("tuesday") << 2 << QString() << 2 << u"tuesday 5/31/05"_s;
+    QTest::newRow("tuesday,") << 3 << QString() << 4 << u"tuesday, 05.31.2005"_s;
     QTest::newRow("empty weekday") << 4 << QString() << 8 << u" 31/05/05"_s;
     QTest::newRow("second empty weekday") << 5 << QString() << 1 << u" 05/31/05"_s;
     QTest::newRow("typed weekday") << -1 << u"Tue"_s << 6 << u"Tue 2005/05/31"_s;
@@ -209,6 +222,26 @@ void ScriptDateDialogsTest::dateDialogInsertsAndCloses()
     QCOMPARE(session.text(), inserted);
     settle();
     QVERIFY(!dialog);
+}
+
+void ScriptDateDialogsTest::dateDialogOffersToday()
+{
+    Clock::setSource([] { return QDate(2026, 12, 13); }); // a Sunday
+    Session session;
+    QPointer<DateDialog> dialog = session.openFromMenu<DateDialog>(ActionId::DateDialog);
+    auto *weekday = part<QComboBox>(dialog, u"weekdayCombo"_s);
+    QCOMPARE(comboItems(weekday),
+             (QStringList{u"星期日"_s, u"星期日,"_s, u"sunday"_s, u"sunday,"_s, u""_s, u""_s}));
+    QCOMPARE(weekday->currentText(), u"星期日"_s);
+    auto *dates = part<QListWidget>(dialog, u"dateFormatList"_s);
+    QCOMPARE(items(dates), (QStringList{u"2026-12-13"_s, u"12/13/26"_s, u"12/13/26"_s,
+                                        u"12.13.26"_s, u"12.13.2026"_s, u"12-13-2026"_s,
+                                        u"2026/12/13"_s, u"2026年12月13日"_s, u"13/12/26"_s}));
+    QTest::mouseClick(dates->viewport(), Qt::LeftButton, {},
+                      dates->visualItemRect(dates->item(7)).center());
+    click(dialog->okButton());
+    QCOMPARE(session.text(), u"星期日 2026年12月13日"_s);
+    Clock::setSource([] { return QDate(2005, 5, 31); });
 }
 
 void ScriptDateDialogsTest::cancelAndCloseBoxInsertNothing_data()

@@ -189,7 +189,6 @@ void SnippetDialogsTest::openers()
         QCOMPARE(dialog->minimumSize(), size);
         QCOMPARE(dialog->maximumSize(), size);
         QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
-        dialog->grab().save(u"/tmp/pagewick-%1.png"_s.arg(dialogName));
         click(dialog, u"cancelButton"_s);
         QVERIFY(shownDialogs(window).isEmpty());
     };
@@ -683,7 +682,8 @@ void SnippetDialogsTest::imageBrowseLeavesTheDocumentFileName()
     const QString picture = dir.filePath(u"logo.png"_s);
     ui.openFileAnswers.enqueue(picture);
     click(dialog, u"browseButton"_s);
-    QCOMPARE(ui.openRequests.last().initialPath, QString()); // not the document's name
+    // The document's folder, not its name.
+    QCOMPARE(ui.openRequests.last().initialPath, dir.path());
     QCOMPARE(dialog->findChild<QLineEdit *>(u"pathEdit"_s)->text(), picture);
     click(dialog, u"okButton"_s);
 

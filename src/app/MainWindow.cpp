@@ -111,9 +111,10 @@ void MainWindow::registerCommands()
     add(A::SelectAll, [edit] { edit->selectAllText(); });
     add(A::SelectWhole, [edit] { edit->selectWholeText(); });
 
-    DialogCommands::registerAll(m_commands, DialogContext{m_editor, m_ui, this});
+    const DialogContext context{m_editor, m_ui, this, [doc] { return doc->folder(); }};
+    DialogCommands::registerAll(m_commands, context);
     SnippetCommands::registerAll(m_commands, m_editor);
-    OptionsHelpCommands::registerAll(m_commands, DialogContext{m_editor, m_ui, this});
+    OptionsHelpCommands::registerAll(m_commands, context);
 
     ReferencePanel *panel = m_referencePanel;
     add(A::VbReference, [panel] { panel->showPage(ReferencePanel::Vb); });

@@ -1,5 +1,7 @@
 #include "dialogs/AboutDialog.h"
 
+#include "toolkit/DialogFocus.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -67,4 +69,10 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     grid->setColumnStretch(0, 1);
 
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void AboutDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    DialogFocus::focusFirstField(this);
 }

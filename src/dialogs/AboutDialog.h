@@ -17,6 +17,10 @@ public:
 
     QPushButton *okButton() const { return m_okButton; }
 
+protected:
+    // The keyboard starts on "确定", the one thing to do here.
+    void showEvent(QShowEvent *event) override;
+
 private:
     QPushButton *m_okButton;
 };

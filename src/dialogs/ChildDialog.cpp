@@ -1,5 +1,8 @@
 #include "dialogs/ChildDialog.h"
 
+#include "toolkit/DialogFocus.h"
+#include "toolkit/WindowPlacement.h"
+
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,6 +35,14 @@ ChildDialog::ChildDialog(QDialog *parent, const QString &title, QSize outerSize,
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     // However the parent ends (confirm, cancel, its close box), the child goes with it.
     connect(parent, &QDialog::finished, this, &QWidget::close);
+    // Beside the parent, not over it: the rows being added appear in the parent's lists.
+    WindowPlacement::placeBesideParent(this);
+}
+
+void ChildDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    DialogFocus::focusFirstField(this);
 }
 
 QLabel *ChildDialog::labelFor(const QString &text, QWidget *field)

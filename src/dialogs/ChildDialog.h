@@ -32,6 +32,9 @@ protected:
     // A label whose buddy is `field`, so the field's accessible name is the label's text.
     QLabel *labelFor(const QString &text, QWidget *field);
 
+    // The keyboard starts in the first field.
+    void showEvent(QShowEvent *event) override;
+
 private:
     QGroupBox *m_fieldGroup;
     QPushButton *m_okButton;

@@ -1,5 +1,6 @@
 #include "dialogs/DateDialog.h"
 
+#include "core/Clock.h"
 #include "core/DateSnippets.h"
 #include "dialogs/ListRows.h"
 
@@ -17,11 +18,12 @@ DateDialog::DateDialog(const DialogContext &context)
     : SnippetDialog(context, u"日期"_s, QSize(297, 244))
 {
     auto *group = new QGroupBox(this);
-    m_weekdayCombo = createComboBox(u"weekdayCombo"_s, DateSnippets::weekdayForms(), group);
+    const QDate today = Clock::today();
+    m_weekdayCombo = createComboBox(u"weekdayCombo"_s, DateSnippets::weekdayForms(today), group);
     m_weekdayCombo->setCurrentIndex(0);
     m_dateFormatList = new QListWidget(group);
     m_dateFormatList->setObjectName(u"dateFormatList"_s);
-    m_dateFormatList->addItems(DateSnippets::dateForms());
+    m_dateFormatList->addItems(DateSnippets::dateForms(today));
 
     auto *form = new QFormLayout(group);
     form->addRow(labelFor(u"星期格式："_s, m_weekdayCombo, group), m_weekdayCombo);

@@ -5,7 +5,7 @@
 class QComboBox;
 class QListWidget;
 
-// Inserts a date text made of a weekday form and a date form, both fixed samples.
+// Inserts a date text made of a weekday form and a date form, both offered for today.
 class DateDialog : public SnippetDialog
 {
     Q_OBJECT

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class SourceEditor;
 class UiServices;
 class QWidget;
 
 // What a dialog may reach: the editor it inserts into, the UI services for pickers and
-// questions, and the main window as its parent.
+// questions, the main window as its parent, and where the document lives.
 struct DialogContext
 {
     SourceEditor *editor = nullptr;
     UiServices *ui = nullptr;
     QWidget *window = nullptr;
+    // The folder of the open document's file, empty while it has none: where a browse for a
+    // path starts.
+    std::function<QString()> documentFolder;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/EditorBackgroundDialog.h"
 
 #include "toolkit/ColourButton.h"
+#include "toolkit/DialogFocus.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QGroupBox>
@@ -26,7 +27,7 @@ EditorBackgroundDialog::EditorBackgroundDialog(const DialogContext &context)
     m_picker->setDialogTitle(u"背景颜色"_s);
     auto *label = new QLabel(u"编辑区背景设置："_s, frame);
     label->setBuddy(m_picker);
-    m_picker->setAccessibleName(label->text());
+    m_picker->setCaption(label->text());
     auto *row = new QHBoxLayout(frame);
     row->setContentsMargins(16, 16, 16, 16);
     row->addWidget(label);
@@ -49,6 +50,12 @@ EditorBackgroundDialog::EditorBackgroundDialog(const DialogContext &context)
     connect(m_okButton, &QPushButton::clicked, this,
             [this] { m_context.editor->setBackgroundColour(m_picker->colour()); });
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void EditorBackgroundDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    DialogFocus::focusFirstField(this);
 }
 
 QColor EditorBackgroundDialog::defaultColour()

@@ -26,6 +26,10 @@ public:
     QPushButton *okButton() const { return m_okButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
 
+protected:
+    // The keyboard starts on the colour picker.
+    void showEvent(QShowEvent *event) override;
+
 private:
     DialogContext m_context;
     ColourButton *m_picker;

@@ -1,5 +1,7 @@
 #include "dialogs/SnippetDialog.h"
 
+#include "toolkit/DialogFocus.h"
+#include "toolkit/FieldComboBox.h"
 #include "toolkit/SourceEditor.h"
 #include "toolkit/UiServices.h"
 
@@ -26,6 +28,12 @@ SnippetDialog::SnippetDialog(const DialogContext &context, const QString &title,
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void SnippetDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    DialogFocus::focusFirstField(this);
+}
+
 void SnippetDialog::confirm()
 {
     insertPieces(buildPieces());
@@ -41,8 +49,11 @@ void SnippetDialog::insertPieces(const QStringList &pieces)
 
 void SnippetDialog::browseForPath(FileDialogState &state, QLineEdit *pathEdit)
 {
-    const auto chosen =
-        m_context.ui->chooseOpenFile(this, windowTitle(), state.fileName, state.nameFilters);
+    // Before the first choice of this opening the picker starts in the document's folder.
+    QString start = state.fileName;
+    if (start.isEmpty() && m_context.documentFolder)
+        start = m_context.documentFolder();
+    const auto chosen = m_context.ui->chooseOpenFile(this, windowTitle(), start, state.nameFilters);
     if (!chosen)
         return;
     state.fileName = *chosen;
@@ -77,11 +88,8 @@ QLineEdit *SnippetDialog::createLineEdit(const QString &objectName, QWidget *par
 QComboBox *SnippetDialog::createComboBox(const QString &objectName, const QStringList &items,
                                          QWidget *parent)
 {
-    auto *combo = new QComboBox(parent);
+    auto *combo = new FieldComboBox(items, parent);
     combo->setObjectName(objectName);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->addItems(items);
     return combo;
 }
 

@@ -48,8 +48,8 @@ protected:
     // holding both: the button stands at the right end of the field.
     QBoxLayout *pathFieldWithBrowse(QLineEdit *pathEdit, FileDialogState &state);
 
-    // An edit box and an editable combo box (the user may pick an item or type any text;
-    // typing never adds items) named as the design names them.
+    // An edit box and an editable combo box (the user may pick an item or type any text,
+    // which stays as typed; typing never adds items) named as the design names them.
     QLineEdit *createLineEdit(const QString &objectName, QWidget *parent);
     QComboBox *createComboBox(const QString &objectName, const QStringList &items, QWidget *parent);
 
@@ -66,6 +66,9 @@ protected:
     QLabel *labelFor(const QString &text, QWidget *field, QWidget *parent = nullptr);
 
     const DialogContext &context() const { return m_context; }
+
+    // The keyboard starts in the first field.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void confirm();

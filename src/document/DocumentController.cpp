@@ -7,6 +7,7 @@
 #include "toolkit/UiServices.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -90,8 +91,9 @@ void DocumentController::openDocument()
 {
     if (askToSave())
         return;
-    const auto path = m_ui->chooseOpenFile(m_dialogParent, u"打开"_s, m_dialogFileName,
-                                           FileFilters::toNameFilters(FileFilters::documentFilter()));
+    const auto path =
+        m_ui->chooseOpenFile(m_dialogParent, u"打开"_s, pickerStart(),
+                             FileFilters::toNameFilters(FileFilters::documentFilter()));
     if (!path)
         return;
     m_dialogFileName = *path;
@@ -130,8 +132,9 @@ bool DocumentController::openFile(const QString &path)
 
 bool DocumentController::saveDocumentAs()
 {
-    const auto path = m_ui->chooseSaveFile(m_dialogParent, u"保存"_s, m_dialogFileName,
-                                           FileFilters::toNameFilters(FileFilters::documentFilter()));
+    const auto path =
+        m_ui->chooseSaveFile(m_dialogParent, u"保存"_s, pickerStart(),
+                             FileFilters::toNameFilters(FileFilters::documentFilter()));
     if (!path)
         return false;
     const bool saved = saveToFile(*path);
@@ -150,6 +153,16 @@ bool DocumentController::saveToFile(const QString &path)
     resetIdentity(path, m_encoding);
     setModified(false);
     return true;
+}
+
+QString DocumentController::folder() const
+{
+    return m_filePath.isEmpty() ? QString() : QFileInfo(m_filePath).absolutePath();
+}
+
+QString DocumentController::pickerStart() const
+{
+    return m_dialogFileName.isEmpty() ? folder() : m_dialogFileName;
 }
 
 void DocumentController::setModified(bool modified)

@@ -40,6 +40,8 @@ public:
 
     bool isModified() const { return m_modified; }
     QString filePath() const { return m_filePath; }
+    // The folder of filePath(); empty while the document has no file.
+    QString folder() const;
     TextEncoding encoding() const { return m_encoding; }
     qint64 byteSize() const;
     // The name the open and save dialogs start with: the last opened file, empty after a save.
@@ -53,6 +55,8 @@ signals:
     void documentReplaced();
 
 private:
+    // Where the open and save pickers start: the dialog's file name, else the folder.
+    QString pickerStart() const;
     void startNew(const QStringList &pieces);
     void setModified(bool modified);
     void resetIdentity(const QString &path, TextEncoding encoding);

@@ -40,7 +40,8 @@ void EditCommands::deleteSelection()
 
 void EditCommands::selectAllText()
 {
-    m_editor->setSelectionLength(-1);
+    // "All" is the whole text, wherever the caret is, as in the context menu.
+    m_editor->selectRange(0, -1);
 }
 
 void EditCommands::selectWholeText()

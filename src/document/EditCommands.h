@@ -29,7 +29,7 @@ public:
     void paste();
     // Removes the selection; the clipboard is not touched at all.
     void deleteSelection();
-    // Selects from the start of the selection (the caret) to the end of the text.
+    // The Edit menu's 选择全部的: selects the whole text.
     void selectAllText();
     // Selects the whole text.
     void selectWholeText();

@@ -7,7 +7,7 @@ namespace EditorOptions {
 
 void chooseEditorFont(SourceEditor *editor, UiServices *ui, QWidget *parent)
 {
-    editor->setSelectionLength(-1);
+    // The font is display only: the selection and the caret stay as they are.
     const auto chosen = ui->chooseFont(parent, editor->charFormat());
     if (!chosen)
         return;

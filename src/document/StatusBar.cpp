@@ -37,13 +37,13 @@ StatusBar::StatusBar(SourceEditor *editor, DocumentController *document, QWidget
     for (int i = 0; i < PanelCount; ++i) {
         auto *label = new QLabel(design[i].text, this);
         label->setObjectName(design[i].objectName);
-        if (!design[i].accessibleName.isEmpty())
-            label->setAccessibleName(design[i].accessibleName);
+        m_captions[i] = design[i].accessibleName;
         label->setMinimumWidth(design[i].width);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setContentsMargins(2, 0, 2, 0);
         addWidget(label);
         m_panels[i] = label;
+        setPanelText(i, design[i].text);
     }
     // The encoding sits at the far right, apart from the figures.
     removeWidget(m_panels[Encoding]);
@@ -62,20 +62,31 @@ QString StatusBar::panelText(int panel) const
     return m_panels[panel]->text();
 }
 
+void StatusBar::setPanelText(int panel, const QString &text)
+{
+    QLabel *label = m_panels[panel];
+    label->setText(text);
+    // A value panel is heard with its caption and its value ("程序行数 13"); a caption
+    // panel's own text is its name already.
+    if (!m_captions[panel].isEmpty())
+        label->setAccessibleName(text.isEmpty() ? m_captions[panel]
+                                                : m_captions[panel] + u" "_s + text);
+}
+
 void StatusBar::updateFigures()
 {
-    m_panels[Size]->setText(StatusFigures::kilobytes(m_document->byteSize()));
-    m_panels[LineCount]->setText(QString::number(m_editor->lineCount()));
+    setPanelText(Size, StatusFigures::kilobytes(m_document->byteSize()));
+    setPanelText(LineCount, QString::number(m_editor->lineCount()));
     updateCaret();
 }
 
 void StatusBar::updateCaret()
 {
-    m_panels[CaretLine]->setText(QString::number(m_editor->caretLine()));
-    m_panels[CaretColumn]->setText(QString::number(m_editor->caretColumn()));
+    setPanelText(CaretLine, QString::number(m_editor->caretLine()));
+    setPanelText(CaretColumn, QString::number(m_editor->caretColumn()));
 }
 
 void StatusBar::updateEncoding()
 {
-    m_panels[Encoding]->setText(Encodings::displayName(m_document->encoding()));
+    setPanelText(Encoding, Encodings::displayName(m_document->encoding()));
 }

@@ -13,7 +13,8 @@ class StatusBar : public QStatusBar
     Q_OBJECT
 
 public:
-    enum Panel {
+    enum Panel
+    {
         LineCountLabel,
         LineCount,
         CaretLineLabel,
@@ -38,7 +39,10 @@ public:
     void updateEncoding();
 
 private:
+    void setPanelText(int panel, const QString &text);
+
     SourceEditor *m_editor;
     DocumentController *m_document;
     QLabel *m_panels[PanelCount] = {};
+    QString m_captions[PanelCount]; // what a value panel shows, for a screen reader
 };

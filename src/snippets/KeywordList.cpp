@@ -10,6 +10,15 @@ KeywordList::KeywordList(QWidget *parent) : QListWidget(parent)
     connect(this, &QListWidget::itemDoubleClicked, this, &KeywordList::chooseSelected);
 }
 
+void KeywordList::setKeywords(const QStringList &keywords)
+{
+    clear();
+    for (const QString &keyword : keywords) {
+        auto *item = new QListWidgetItem(keyword, this);
+        item->setToolTip(keyword);
+    }
+}
+
 void KeywordList::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

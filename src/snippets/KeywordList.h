@@ -13,6 +13,10 @@ class KeywordList : public QListWidget
 public:
     explicit KeywordList(QWidget *parent = nullptr);
 
+    // Fills the list; each item carries its whole text as its tooltip, since the narrow
+    // strip cuts long ones.
+    void setKeywords(const QStringList &keywords);
+
 signals:
     void keywordChosen(const QString &text);
 

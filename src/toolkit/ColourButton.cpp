@@ -27,8 +27,20 @@ void ColourButton::setColour(const QColor &colour)
     painter.end();
     setIcon(swatch);
     setText(colour.name().toUpper());
+    updateAccessibleName();
     if (changed)
         emit colourChanged(colour);
+}
+
+void ColourButton::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    updateAccessibleName();
+}
+
+void ColourButton::updateAccessibleName()
+{
+    setAccessibleName(m_caption.isEmpty() ? text() : m_caption + u" "_s + text());
 }
 
 void ColourButton::pick()

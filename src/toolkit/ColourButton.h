@@ -19,14 +19,19 @@ public:
     void setColour(const QColor &colour);
     // Title of the colour dialog the button opens.
     void setDialogTitle(const QString &title) { m_dialogTitle = title; }
+    // The caption of the button's label. A screen reader hears it together with the colour
+    // ("颜色： #123456"), so the value is never hidden behind the caption.
+    void setCaption(const QString &caption);
 
 signals:
     void colourChanged(const QColor &colour);
 
 private:
     void pick();
+    void updateAccessibleName();
 
     UiServices *m_ui;
     QColor m_colour;
     QString m_dialogTitle;
+    QString m_caption;
 };

@@ -1,6 +1,7 @@
 #include "toolkit/FontChooserDialog.h"
 
 #include "toolkit/ColourButton.h"
+#include "toolkit/DialogFocus.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -55,7 +56,11 @@ FontChooserDialog::FontChooserDialog(const CharFormat &initial, UiServices *ui, 
     const auto addRow = [this, fields](const QString &text, QWidget *field) {
         auto *label = new QLabel(text, this);
         label->setBuddy(field);
-        field->setAccessibleName(QString(text).remove(QRegularExpression(u"\\(&.\\)"_s)));
+        const QString caption = QString(text).remove(QRegularExpression(u"\\(&.\\)"_s));
+        if (auto *colour = qobject_cast<ColourButton *>(field))
+            colour->setCaption(caption);
+        else
+            field->setAccessibleName(caption);
         fields->addRow(label, field);
     };
     addRow(u"字体(&F)："_s, m_fontCombo);
@@ -106,6 +111,12 @@ FontChooserDialog::FontChooserDialog(const CharFormat &initial, UiServices *ui, 
     connect(m_colourButton, &ColourButton::colourChanged, this, &FontChooserDialog::updateSample);
     setMinimumWidth(420);
     updateSample();
+}
+
+void FontChooserDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    DialogFocus::focusFirstField(this);
 }
 
 CharFormat FontChooserDialog::format() const

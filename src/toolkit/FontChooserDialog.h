@@ -23,6 +23,10 @@ public:
 
     CharFormat format() const;
 
+protected:
+    // The keyboard starts in the font name.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void updateSample();
 

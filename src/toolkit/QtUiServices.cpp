@@ -3,10 +3,18 @@
 #include "toolkit/FontChooserDialog.h"
 
 #include <QColorDialog>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
+#include <QStyle>
+#include <QTreeView>
 #include <QUrl>
+
+#include <algorithm>
 
 UiServices::Answer QtUiServices::askYesNoCancel(QWidget *parent, const QString &title,
                                                 const QString &text)
@@ -36,23 +44,62 @@ void QtUiServices::showError(QWidget *parent, const QString &title, const QStrin
     QMessageBox::critical(parent, title, text);
 }
 
+std::unique_ptr<QFileDialog> QtUiServices::createFileDialog(QWidget *parent, const QString &title,
+                                                            const QString &initialPath,
+                                                            const QStringList &nameFilters,
+                                                            QFileDialog::AcceptMode mode)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, title);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                        : QFileDialog::AnyFile);
+    dialog->setViewMode(QFileDialog::Detail);
+    if (!nameFilters.isEmpty())
+        dialog->setNameFilters(nameFilters);
+    // Always a folder of our choosing: without one Qt starts wherever any picker last was.
+    if (QFileInfo(initialPath).isDir())
+        dialog->setDirectory(initialPath);
+    else if (!initialPath.isEmpty())
+        dialog->selectFile(initialPath);
+
+    // Each column at least as wide as its caption, the date column as a date in this
+    // locale; the picker grows to hold them all beside the side bar.
+    int columns = 0;
+    if (auto *view = dialog->findChild<QTreeView *>()) {
+        QHeaderView *header = view->header();
+        const QFontMetrics metrics(view->font());
+        const QString sampleDate = QLocale::system().toString(
+            QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+        const int padding = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+        for (int section = 0; section < header->count(); ++section) {
+            if (header->isSectionHidden(section))
+                continue;
+            int width = std::max(header->sectionSize(section), header->sectionSizeHint(section));
+            if (section == header->count() - 1)
+                width = std::max(width, metrics.horizontalAdvance(sampleDate) + padding);
+            header->resizeSection(section, width);
+            columns += width;
+        }
+    }
+    int sideBar = 0;
+    if (const auto *side = dialog->findChild<QWidget *>(QStringLiteral("sidebar")))
+        sideBar = side->sizeHint().width();
+    const int width = std::max(860, columns + sideBar + 120);
+    dialog->resize(width, std::max(dialog->sizeHint().height(), 520));
+    return dialog;
+}
+
 static std::optional<QString> runFileDialog(QWidget *parent, const QString &title,
                                             const QString &initialPath,
                                             const QStringList &nameFilters,
                                             QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(parent, title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
-    if (!nameFilters.isEmpty())
-        dialog.setNameFilters(nameFilters);
-    if (!initialPath.isEmpty())
-        dialog.selectFile(initialPath);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const auto dialog =
+        QtUiServices::createFileDialog(parent, title, initialPath, nameFilters, mode);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }
 
 std::optional<QString> QtUiServices::chooseOpenFile(QWidget *parent, const QString &title,

@@ -2,6 +2,10 @@
 
 #include "toolkit/UiServices.h"
 
+#include <QFileDialog>
+
+#include <memory>
+
 // The real dialogs. File dialogs are Qt's own (not the platform's), so they speak the
 // program's language whatever the desktop is set to.
 class QtUiServices : public UiServices
@@ -17,6 +21,14 @@ public:
                                           const QString &initialPath,
                                           const QStringList &nameFilters) override;
     bool openWithDesktop(const QString &path) override;
+
+    // The file picker as chooseOpenFile and chooseSaveFile show it: `initialPath` is a file
+    // to preselect or a folder to start in; wide enough for the name, size, type and date
+    // columns side by side.
+    static std::unique_ptr<QFileDialog> createFileDialog(QWidget *parent, const QString &title,
+                                                         const QString &initialPath,
+                                                         const QStringList &nameFilters,
+                                                         QFileDialog::AcceptMode mode);
 
     std::optional<CharFormat> chooseFont(QWidget *parent, const CharFormat &current) override;
     std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial,

@@ -7,7 +7,10 @@
 
 #include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QPainter>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -24,31 +27,49 @@ QFont defaultEditorFont()
     return font;
 }
 
-// A quiet light scheme: one paper for every style, colours by what a style is.
-QColor colourFor(const QString &description, const QColor &plain)
+// Two quiet schemes, one for light paper and one for dark: colours by what a style is.
+struct Scheme
+{
+    QColor plain, comment, keyword, string, number, attribute, entity, section, tag, markup;
+};
+
+const Scheme &schemeFor(bool dark)
+{
+    static const Scheme light{{0x1e, 0x1e, 0x1e}, {0x4f, 0x7a, 0x4f}, {0x1f, 0x4f, 0xb4},
+                              {0xa3, 0x50, 0x1e}, {0x0b, 0x6e, 0x6a}, {0x7a, 0x4f, 0xa3},
+                              {0x9a, 0x50, 0x00}, {0xb0, 0x30, 0x30}, {0x1d, 0x5f, 0xa8},
+                              {0x55, 0x55, 0x55}};
+    static const Scheme darkScheme{{0xd8, 0xdc, 0xe2}, {0x7f, 0xb8, 0x6a}, {0x6c, 0xb0, 0xf0},
+                                   {0xe0, 0xa0, 0x80}, {0xa8, 0xd8, 0xb0}, {0xc0, 0x9c, 0xf0},
+                                   {0xe6, 0xc2, 0x7a}, {0xff, 0x8a, 0x80}, {0x6c, 0xc8, 0xff},
+                                   {0xb0, 0xb4, 0xba}};
+    return dark ? darkScheme : light;
+}
+
+QColor colourFor(const QString &description, const Scheme &scheme, const QColor &plain)
 {
     const QString d = description.toLower();
     if (d.contains(u"comment"))
-        return QColor(0x5f, 0x87, 0x5f);
+        return scheme.comment;
     if (d.contains(u"keyword") || d.contains(u"property") || d.contains(u"class name")
         || d.contains(u"function or method"))
-        return QColor(0x1f, 0x4f, 0xb4);
+        return scheme.keyword;
     if (d.contains(u"string") || d.contains(u"unquoted") || d.contains(u"regular expression")
         || d == u"value")
-        return QColor(0xa3, 0x50, 0x1e);
+        return scheme.string;
     if (d.contains(u"number"))
-        return QColor(0x0b, 0x7a, 0x75);
+        return scheme.number;
     if (d.contains(u"attribute"))
-        return QColor(0x7a, 0x4f, 0xa3);
+        return scheme.attribute;
     if (d.contains(u"entity"))
-        return QColor(0xb0, 0x5a, 0x00);
+        return scheme.entity;
     if (d.contains(u"start of") || d.contains(u"end of") || d.contains(u"@-rule")
         || d.contains(u"important"))
-        return QColor(0xb0, 0x30, 0x30);
+        return scheme.section;
     if (d.contains(u"tag") || d.contains(u"selector") || d.contains(u"pseudo"))
-        return QColor(0x1d, 0x5f, 0xa8);
+        return scheme.tag;
     if (d.contains(u"sgml") || d.contains(u"cdata") || d.contains(u"operator"))
-        return QColor(0x55, 0x55, 0x55);
+        return scheme.markup;
     return plain;
 }
 
@@ -64,7 +85,6 @@ QColor blend(const QColor &base, const QColor &tint, double amount)
 SourceEditor::SourceEditor(QWidget *parent)
     : QsciScintilla(parent)
     , m_font(defaultEditorFont())
-    , m_plainColour(0x1e, 0x1e, 0x1e)
     , m_paper(Qt::white)
 {
     SourceEditorAccessible::install();
@@ -76,13 +96,12 @@ SourceEditor::SourceEditor(QWidget *parent)
     setIndentationsUseTabs(true);
     setWrapMode(WrapNone);
     setCaretLineVisible(true);
-    SendScintilla(SCI_INDICSETSTYLE, StrikeOutIndicator, INDIC_STRIKE);
+    // The indicator marks the struck text; paintEvent draws the line (Scintilla's own strike
+    // indicator sits a fixed few pixels above the baseline and takes one colour).
+    SendScintilla(SCI_INDICSETSTYLE, StrikeOutIndicator, INDIC_HIDDEN);
     setMarginType(0, NumberMargin);
     setMarginLineNumbers(0, true);
-    setMarginsBackgroundColor(QColor(0xf4, 0xf4, 0xf4));
-    setMarginsForegroundColor(QColor(0x8a, 0x8a, 0x8a));
     setMarginWidth(1, 0);
-    setMatchedBraceForegroundColor(QColor(0x1f, 0x4f, 0xb4));
     setBraceMatching(SloppyBraceMatch);
     setLanguage(Language::Html);
 
@@ -300,13 +319,29 @@ void SourceEditor::setLanguage(Language language)
     watchChanges();
     delete old;
     sendFontFamily();
+    // A new lexer hands every style, the line numbers' too, the text's font.
+    m_marginDigits = 0;
+    updateMarginWidth();
+}
+
+bool SourceEditor::darkPaper() const
+{
+    return m_paper.lightnessF() < 0.5;
+}
+
+QColor SourceEditor::plainColour() const
+{
+    return m_chosenPlainColour.isValid() ? m_chosenPlainColour : schemeFor(darkPaper()).plain;
 }
 
 void SourceEditor::applyColourScheme()
 {
+    const bool dark = darkPaper();
+    const Scheme &scheme = schemeFor(dark);
+    const QColor plain = plainColour();
     m_lexer->setDefaultPaper(m_paper);
     m_lexer->setDefaultFont(m_font);
-    m_lexer->setDefaultColor(m_plainColour);
+    m_lexer->setDefaultColor(plain);
     for (int style = 0; style <= QsciScintillaBase::STYLE_MAX; ++style) {
         const QString description = m_lexer->description(style);
         if (description.isEmpty())
@@ -314,15 +349,21 @@ void SourceEditor::applyColourScheme()
         m_lexer->setPaper(m_paper, style);
         m_lexer->setFont(m_font, style);
         m_lexer->setEolFill(false, style);
-        m_lexer->setColor(style == 0 ? m_plainColour : colourFor(description, m_plainColour), style);
+        m_lexer->setColor(style == 0 ? plain : colourFor(description, scheme, plain), style);
     }
     setPaper(m_paper);
-    // The caret and its line follow the paper, so they stay visible on a dark background.
-    const bool dark = m_paper.lightnessF() < 0.5;
+    // Caret, its line, the margin and matched braces follow the paper, so they stay visible
+    // on a dark background.
     setCaretLineBackgroundColor(dark ? blend(m_paper, Qt::white, 0.12)
                                      : blend(m_paper, QColor(0x1f, 0x4f, 0xb4), 0.06));
     setCaretForegroundColor(dark ? Qt::white : Qt::black);
-    SendScintilla(SCI_INDICSETFORE, StrikeOutIndicator, m_plainColour);
+    setMarginsBackgroundColor(dark ? blend(m_paper, Qt::black, 0.25)
+                                   : blend(m_paper, QColor(0x80, 0x80, 0x80), 0.08));
+    setMarginsForegroundColor(dark ? blend(m_paper, Qt::white, 0.55)
+                                   : blend(m_paper, Qt::black, 0.46));
+    setMatchedBraceForegroundColor(scheme.keyword);
+    setMatchedBraceBackgroundColor(dark ? blend(m_paper, Qt::white, 0.2)
+                                        : blend(m_paper, scheme.keyword, 0.12));
     applyStrikeOut();
     sendFontFamily();
     if (lexer() == m_lexer)
@@ -356,7 +397,7 @@ CharFormat SourceEditor::charFormat() const
     format.italic = m_font.italic();
     format.underline = m_font.underline();
     format.strikeOut = m_font.strikeOut();
-    format.colour = m_plainColour;
+    format.colour = plainColour();
     return format;
 }
 
@@ -370,8 +411,9 @@ void SourceEditor::setCharFormat(const CharFormat &format)
     font.setUnderline(format.underline);
     font.setStrikeOut(format.strikeOut);
     m_font = font;
-    if (format.colour.isValid())
-        m_plainColour = format.colour;
+    // A colour other than the scheme's own is the user's choice and stays on any paper.
+    if (format.colour.isValid() && format.colour != plainColour())
+        m_chosenPlainColour = format.colour;
     applyColourScheme();
     m_marginDigits = 0;
     updateMarginWidth();
@@ -394,12 +436,77 @@ void SourceEditor::updateMarginWidth()
     if (digits == m_marginDigits)
         return;
     m_marginDigits = digits;
-    QFont numbers = m_font;
-    numbers.setUnderline(false);
-    numbers.setStrikeOut(false);
+    // Line numbers keep a regular face: only the family and size follow the text.
+    QFont numbers(m_font.family());
+    numbers.setPointSize(m_font.pointSize());
+    numbers.setStyleHint(QFont::TypeWriter);
     setMarginsFont(numbers);
     sendFontFamily();
     setMarginWidth(0, QString(digits + 1, u'9'));
+}
+
+void SourceEditor::paintEvent(QPaintEvent *event)
+{
+    QsciScintilla::paintEvent(event);
+    if (m_font.strikeOut())
+        drawStrikeOut();
+}
+
+void SourceEditor::drawStrikeOut()
+{
+    // Through the middle of the small letters, in each style's own colour, over the lines on
+    // screen only: the cost does not grow with the document.
+    const QFontMetricsF metrics(m_font, viewport());
+    const int thickness = std::max(1, qRound(metrics.lineWidth()));
+    const int lift = qRound(metrics.xHeight() / 2);
+    const int ascent = int(metrics.ascent());
+    int textLeft = int(SendScintilla(SCI_GETMARGINLEFT));
+    for (unsigned long margin = 0; margin < 5; ++margin)
+        textLeft += int(SendScintilla(SCI_GETMARGINWIDTHN, margin));
+    const int right = viewport()->width();
+
+    QPainter painter(viewport());
+    painter.setClipRect(QRect(textLeft, 0, right - textLeft, viewport()->height()));
+    const long firstVisible = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long shown = SendScintilla(SCI_LINESONSCREEN) + 1;
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    for (long visible = firstVisible; visible <= firstVisible + shown; ++visible) {
+        const long line =
+            SendScintilla(SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(visible));
+        if (line >= lines)
+            break;
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+        if (start >= end)
+            continue;
+        const int top = int(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, start));
+        const int y = top + ascent - lift - thickness / 2;
+        const auto at = [this, top](int x) {
+            return SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(x),
+                                 static_cast<long>(top));
+        };
+        const long from =
+            std::clamp(SendScintilla(SCI_POSITIONBEFORE, static_cast<unsigned long>(at(textLeft))),
+                       start, end);
+        const long to = std::clamp(
+            SendScintilla(SCI_POSITIONAFTER, static_cast<unsigned long>(at(right))), start, end);
+        long runStart = from;
+        for (long position = from + 1; position <= to; ++position) {
+            const long style = SendScintilla(SCI_GETSTYLEAT, static_cast<unsigned long>(runStart));
+            if (position < to &&
+                SendScintilla(SCI_GETSTYLEAT, static_cast<unsigned long>(position)) == style)
+                continue;
+            if (SendScintilla(SCI_INDICATORVALUEAT, static_cast<unsigned long>(StrikeOutIndicator),
+                              runStart) != 0) {
+                const int x1 = int(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, runStart));
+                const int x2 = int(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, position));
+                const long bgr = SendScintilla(SCI_STYLEGETFORE, static_cast<unsigned long>(style));
+                painter.fillRect(QRect(x1, y, x2 - x1, thickness),
+                                 QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff));
+            }
+            runStart = position;
+        }
+    }
 }
 
 void SourceEditor::contextMenuEvent(QContextMenuEvent *event)

@@ -18,7 +18,11 @@ class SourceEditor : public QsciScintilla
     Q_OBJECT
 
 public:
-    enum class Language { Html, Css };
+    enum class Language
+    {
+        Html,
+        Css
+    };
 
     explicit SourceEditor(QWidget *parent = nullptr);
     ~SourceEditor() override;
@@ -54,10 +58,11 @@ public:
     QColor backgroundColour() const { return m_paper; }
     void setBackgroundColour(const QColor &colour);
     // The display font of the whole text and the colour of plain text; the syntax colours
-    // stay. Display only: the text itself is not touched.
+    // follow the paper (a light scheme or a dark one). A plain-text colour that differs from
+    // the scheme's own is kept on any paper. Display only: the text itself is not touched.
     CharFormat charFormat() const;
     void setCharFormat(const CharFormat &format);
-    // The indicator that draws a strikeout font's line.
+    // The indicator that marks the text a strikeout font's line is drawn through.
     static constexpr int StrikeOutIndicator = 20;
 
     // Reports an insertion whose report is still pending (see textInserted). Insertions by
@@ -80,12 +85,17 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void onModified(int position, int type, int length);
     void watchChanges();
+    bool darkPaper() const;
+    // The colour of plain text: the one chosen in the font picker, else the scheme's.
+    QColor plainColour() const;
     void applyColourScheme();
     void applyStrikeOut();
+    void drawStrikeOut();
     void sendFontFamily();
     void updateMarginWidth();
     long bytePosition(int characters) const;
@@ -93,7 +103,7 @@ private:
     Language m_language = Language::Html;
     QsciLexer *m_lexer = nullptr;
     QFont m_font;
-    QColor m_plainColour;
+    QColor m_chosenPlainColour; // invalid: the scheme's plain colour
     QColor m_paper;
     int m_marginDigits = 0;
     // An insertion announced but not yet reported: its text is in the buffer once it is done.
