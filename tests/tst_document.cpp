@@ -240,7 +240,8 @@ void DocumentTest::dialogFileNameIsKeptAfterOpenAndEmptiedAfterSave()
     trigger(window, ActionId::Save);
     trigger(window, ActionId::Save);
     QCOMPARE(ui.saveRequests.at(0).initialPath, QString());
-    QCOMPARE(ui.saveRequests.at(1).initialPath, QString());
+    // No file name after a save; the dialog opens in the folder the file went to.
+    QCOMPARE(ui.saveRequests.at(1).initialPath, m_dir.path());
     QCOMPARE(ui.saveRequests.at(0).nameFilters,
              (QStringList{u"web文件 (*.html)"_s, u"asp文件 (*.asp)"_s, u"css文件 (*.css)"_s,
                           u"所有文件 (*)"_s}));
@@ -253,10 +254,11 @@ void DocumentTest::dialogFileNameIsKeptAfterOpenAndEmptiedAfterSave()
     QCOMPARE(ui.saveRequests.at(2).initialPath, page);
     QCOMPARE(readFile(page), QByteArray("<p>page</p>"));
 
-    // After the save the next open starts empty again; a cancelled open keeps it so.
+    // After the save the next open has no file name again, only the folder; a cancelled
+    // open keeps it so.
     ui.openFileAnswers << std::nullopt;
     trigger(window, ActionId::Open);
-    QCOMPARE(ui.openRequests.last().initialPath, QString());
+    QCOMPARE(ui.openRequests.last().initialPath, m_dir.path());
     QCOMPARE(ui.unexpected, 0);
 }
 

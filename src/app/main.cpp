@@ -1,8 +1,10 @@
 #include "app/MainWindow.h"
 #include "toolkit/QtUiServices.h"
+#include "toolkit/Settings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -16,6 +18,10 @@ void describe(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(u"文件"_s, u"启动时打开的文件"_s, u"[文件]"_s);
+    parser.addOption(QCommandLineOption(u"config"_s,
+                                        u"从这个 INI 文件读取并保存设置（默认：%1）"_s.arg(
+                                            QDir::toNativeSeparators(Settings::defaultPath())),
+                                        u"文件"_s));
 }
 
 void setIdentity()
@@ -65,8 +71,11 @@ int main(int argc, char *argv[])
     describe(parser);
     parser.process(app);
 
+    // A missing or damaged settings file gives the defaults; it never stops the program.
+    Settings settings(parser.isSet(u"config"_s) ? parser.value(u"config"_s)
+                                                : Settings::defaultPath());
     QtUiServices ui;
-    MainWindow window(&ui);
+    MainWindow window(&ui, &settings);
     window.show();
     if (!parser.positionalArguments().isEmpty())
         window.openAtStart(parser.positionalArguments().constFirst());

@@ -7,6 +7,7 @@
 #include "toolkit/UiServices.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -90,7 +91,7 @@ void DocumentController::openDocument()
 {
     if (askToSave())
         return;
-    const auto path = m_ui->chooseOpenFile(m_dialogParent, u"打开"_s, m_dialogFileName,
+    const auto path = m_ui->chooseOpenFile(m_dialogParent, u"打开"_s, dialogStartPath(),
                                            FileFilters::toNameFilters(FileFilters::documentFilter()));
     if (!path)
         return;
@@ -125,12 +126,14 @@ bool DocumentController::openFile(const QString &path)
     resetIdentity(path, doc.encoding);
     setModified(false);
     emit documentReplaced();
+    m_dialogFolder = QFileInfo(path).absolutePath();
+    emit fileUsed(path);
     return true;
 }
 
 bool DocumentController::saveDocumentAs()
 {
-    const auto path = m_ui->chooseSaveFile(m_dialogParent, u"保存"_s, m_dialogFileName,
+    const auto path = m_ui->chooseSaveFile(m_dialogParent, u"保存"_s, dialogStartPath(),
                                            FileFilters::toNameFilters(FileFilters::documentFilter()));
     if (!path)
         return false;
@@ -149,7 +152,14 @@ bool DocumentController::saveToFile(const QString &path)
     }
     resetIdentity(path, m_encoding);
     setModified(false);
+    m_dialogFolder = QFileInfo(path).absolutePath();
+    emit fileUsed(path);
     return true;
+}
+
+QString DocumentController::dialogStartPath() const
+{
+    return m_dialogFileName.isEmpty() ? m_dialogFolder : m_dialogFileName;
 }
 
 void DocumentController::setModified(bool modified)

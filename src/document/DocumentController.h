@@ -44,6 +44,10 @@ public:
     qint64 byteSize() const;
     // The name the open and save dialogs start with: the last opened file, empty after a save.
     QString dialogFileName() const { return m_dialogFileName; }
+    // Where the open and save dialogs start when they have no file name: the folder of the
+    // last file opened or saved, remembered from an earlier run at start-up.
+    void setDialogFolder(const QString &folder) { m_dialogFolder = folder; }
+    QString dialogFolder() const { return m_dialogFolder; }
 
 signals:
     void modifiedChanged(bool modified);
@@ -51,17 +55,21 @@ signals:
     void identityChanged();
     // The whole text was replaced (New, Open): figures need a fresh look.
     void documentReplaced();
+    // A file was opened or saved successfully (the recent files).
+    void fileUsed(const QString &path);
 
 private:
     void startNew(const QStringList &pieces);
     void setModified(bool modified);
     void resetIdentity(const QString &path, TextEncoding encoding);
+    QString dialogStartPath() const;
 
     SourceEditor *m_editor;
     UiServices *m_ui;
     QWidget *m_dialogParent;
     QString m_filePath;
     QString m_dialogFileName;
+    QString m_dialogFolder;
     TextEncoding m_encoding = TextEncoding::Gbk;
     qint64 m_byteSize = 0;
     bool m_modified = false;
