@@ -1,6 +1,7 @@
 // Find and replace in a large page through the real panel, side by side with the raw cost of
 // the same work: decoding the text and one QString::replace over it. The ratios are the result.
 #include "app/MainWindow.h"
+#include "core/TextEncoding.h"
 #include "document/FindReplacePanel.h"
 #include "ScriptedUiServices.h"
 #include "toolkit/SourceEditor.h"
@@ -47,6 +48,9 @@ int main(int argc, char *argv[])
         decoded.replace(u"<td>"_s, u"<td class=\"x\">"_s);
     });
 
+    // What the document's size bookkeeping pays when a change removes or inserts this much.
+    const double sizeCount = timed([&] { Encodings::encodedSize(utf8, TextEncoding::Gbk); });
+
     ScriptedUiServices ui;
     MainWindow window(&ui);
     window.show();
@@ -83,5 +87,8 @@ int main(int argc, char *argv[])
     std::printf("  replace all (%lld)         %9.1f ms   ratio %.2f\n", qlonglong(replaced),
                 replaceAll, replaceAll / raw);
     std::printf("  undo of the replace-all       %9.1f ms\n", undo);
+    std::printf(
+        "  (GBK size count of the text   %9.1f ms, paid for the removed and the inserted text)\n",
+        sizeCount);
     return replaced == count ? 0 : 1;
 }

@@ -323,6 +323,9 @@ TextSearch FindReplacePanel::currentSearch()
 void FindReplacePanel::setMessage(const QString &text, bool error)
 {
     m_messageLabel->setText(text);
+    if (error == m_showingError)
+        return; // restyling costs more than a whole search
+    m_showingError = error;
     m_messageLabel->setStyleSheet(error ? u"color: #c00000;"_s : QString());
     m_findCombo->setStyleSheet(error ? u"QComboBox { border: 1px solid #c00000; }"_s : QString());
 }
@@ -409,7 +412,9 @@ bool FindReplacePanel::find(bool forward)
     selectBytes(m_map.toByte(match->start), m_map.toByte(match->end()));
     if (wrapped)
         note(forward ? u"已到达末尾，从开头继续查找"_s : u"已到达开头，从末尾继续查找"_s);
-    else
+    else if (m_countFresh)
+        showCount(); // the text and the search are as counted: no need to count again
+    else if (isVisible())
         refreshMatches();
     return true;
 }
@@ -514,6 +519,7 @@ qsizetype FindReplacePanel::replaceAll()
 
 void FindReplacePanel::scheduleRefresh()
 {
+    m_countFresh = false;
     if (isVisible())
         m_refreshTimer->start();
 }
@@ -522,6 +528,7 @@ void FindReplacePanel::refreshMatches()
 {
     m_refreshTimer->stop();
     const TextSearch search = currentSearch();
+    m_countFresh = false;
     if (search.isEmpty()) {
         m_matchCount = 0;
         setMessage({});
@@ -541,9 +548,16 @@ void FindReplacePanel::refreshMatches()
         to = m_map.toUtf16(range->second);
     }
     m_matchCount = search.count(text, from, to);
+    m_countFresh = true;
+    showCount();
+    if (isVisible()) // closed, the panel leaves no marks behind
+        highlightVisible();
+}
+
+void FindReplacePanel::showCount()
+{
     setMessage(m_matchCount == 0 ? u"找不到“%1”"_s.arg(searchText())
                                  : u"共 %1 处匹配"_s.arg(m_matchCount));
-    highlightVisible();
 }
 
 void FindReplacePanel::clearHighlights()

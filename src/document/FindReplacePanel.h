@@ -69,6 +69,7 @@ private:
     void rememberReplacement();
     void setMessage(const QString &text, bool error = false);
     void note(const QString &text);
+    void showCount();
     void scheduleRefresh();
     void highlightVisible();
     void clearHighlights();
@@ -100,6 +101,8 @@ private:
     Utf16ByteMap m_map;
     bool m_stale = true;
     qsizetype m_matchCount = 0;
+    bool m_showingError = false;
+    bool m_countFresh = false; // m_matchCount is for the present text and search
     long m_highlightStart = 0;
     long m_highlightEnd = 0;
 };
