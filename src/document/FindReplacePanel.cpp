@@ -33,7 +33,7 @@ QComboBox *historyCombo(const QString &name, const QString &accessibleName, QWid
     combo->setInsertPolicy(QComboBox::NoInsert); // the history is ours to order
     combo->setMaxCount(int(RecentList::HistoryCap));
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    combo->setMinimumContentsLength(20);
+    combo->setMinimumContentsLength(12);
     combo->lineEdit()->setClearButtonEnabled(true);
     return combo;
 }
@@ -175,8 +175,10 @@ void FindReplacePanel::buildLayout()
          std::initializer_list<QWidget *>{m_caseCheck, m_wordCheck, m_regexCheck, m_selectionCheck,
                                           m_wrapCheck, m_downRadio, m_upRadio})
         switches->addWidget(w);
-    switches->addStretch(1);
-    switches->addWidget(m_messageLabel);
+    // The note takes the room that is left: a long one must not widen the panel.
+    m_messageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_messageLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    switches->addWidget(m_messageLabel, 1);
     grid->addLayout(switches, 2, 0, 1, 5);
     grid->setColumnStretch(1, 1);
 
