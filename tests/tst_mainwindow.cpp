@@ -83,9 +83,11 @@ void MainWindowTest::menuBarHasTheExactTree()
     const QStringList expected = {
         u"{  文件  }"_s, u"  [新建]"_s, u"    [新建html文件]"_s, u"    [新建asp文件]"_s,
         u"    [新建css文件]"_s, u"  [打开]"_s, u"  -"_s, u"  [保存]"_s, u"  [另存为...]"_s,
+        u"  -"_s, u"  [最近打开的文件]"_s, u"    [（无）]"_s, u"    -"_s, u"    [清除列表]"_s,
         u"  -"_s, u"  [退出]"_s,
-        u"{  编辑  }"_s, u"  [撤消]"_s, u"  -"_s, u"  [剪切]"_s, u"  [复制]"_s, u"  [粘贴]"_s,
-        u"  [删除]"_s, u"  -"_s, u"  [选择全部的]"_s,
+        u"{  编辑  }"_s, u"  [撤消]"_s, u"  [重做]"_s, u"  -"_s, u"  [剪切]"_s, u"  [复制]"_s,
+        u"  [粘贴]"_s, u"  [删除]"_s, u"  -"_s, u"  [选择全部的]"_s, u"  -"_s, u"  [查找...]"_s,
+        u"  [替换...]"_s, u"  [查找下一个]"_s, u"  [查找上一个]"_s, u"  [转到行...]"_s,
         u"{  插入  }"_s, u"  [超级链接...]"_s, u"  [图片...]"_s, u"  [水平线]"_s,
         u"  [多媒体]"_s, u"    [flash]"_s, u"    [wmp]"_s, u"    [背景音乐]"_s, u"  -"_s,
         u"  [加入以有的css]"_s, u"  [编辑css]"_s, u"  -"_s, u"  [表格]"_s, u"    [表格]"_s,
@@ -124,7 +126,7 @@ void MainWindowTest::editorPopupMenuIsHiddenFromTheBar()
     QStringList lines;
     dump(popup, 0, lines);
     QCOMPARE(lines, (QStringList{u"[剪切]"_s, u"[复制]"_s, u"[粘贴]"_s, u"[删除]"_s, u"-"_s,
-                                 u"[选择全部的]"_s}));
+                                 u"[选择全部的]"_s, u"-"_s, u"[重做]"_s}));
 }
 
 void MainWindowTest::everyMenuCommandResolves()

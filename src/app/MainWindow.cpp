@@ -3,14 +3,19 @@
 #include "app/MenuBuilder.h"
 #include "core/ActionIds.h"
 #include "core/MenuTable.h"
+#include "core/WindowPlacement.h"
+#include "dialogs/GoToLineDialog.h"
 #include "dialogs/DialogCommands.h"
 #include "document/DocumentController.h"
 #include "document/EditCommands.h"
+#include "document/FindReplacePanel.h"
 #include "document/OptionsHelpCommands.h"
+#include "document/RecentFilesMenu.h"
 #include "document/StatusBar.h"
 #include "snippets/ReferencePanel.h"
 #include "snippets/SnippetCommands.h"
 #include "snippets/SnippetToolbar.h"
+#include "toolkit/Settings.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QClipboard>
@@ -20,15 +25,26 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 MainWindow::MainWindow(UiServices *ui, QWidget *parent)
+    : MainWindow(ui, nullptr, parent)
+{
+}
+
+MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(ui)
 {
+    if (!settings) {
+        m_ownSettings = std::make_unique<Settings>();
+        settings = m_ownSettings.get();
+    }
+    m_settings = settings;
     setObjectName(u"MainWindow"_s);
     setAcceptDrops(true);
     createLayout();
@@ -46,8 +62,12 @@ MainWindow::MainWindow(UiServices *ui, QWidget *parent)
     connect(m_referencePanel, &ReferencePanel::keywordChosen, m_editor,
             &SourceEditor::insertSnippet);
     // The Edit items follow the editor and the clipboard, so their shortcuts never act stale.
-    connect(m_editor, &SourceEditor::contentChanged, this,
-            [this] { setEditActionEnabled(ActionId::Undo, m_editor->isUndoAvailable()); });
+    connect(m_editor, &SourceEditor::contentChanged, this, [this] {
+        setEditActionEnabled(ActionId::Undo, m_editor->isUndoAvailable());
+        setEditActionEnabled(ActionId::Redo, m_editor->isRedoAvailable());
+    });
+    connect(m_findPanel, &FindReplacePanel::statusMessage, this,
+            [this](const QString &text) { statusBar()->showMessage(text, 5000); });
     connect(m_editor, &QsciScintilla::selectionChanged, this, [this] {
         const bool selected = m_editor->hasSelectedText();
         for (const char *id : {ActionId::Cut, ActionId::Copy, ActionId::Delete})
@@ -61,10 +81,43 @@ MainWindow::MainWindow(UiServices *ui, QWidget *parent)
     updateTitle();
     resize(DesignSize);
     move(50, 50);
+    applySettings();
 
     m_document->insertHtmlTemplate();
     m_statusBar->updateFigures();
     refreshEditMenu();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::applySettings()
+{
+    if (const auto format = m_settings->editorFormat())
+        m_editor->setCharFormat(*format);
+    if (const auto paper = m_settings->backgroundColour())
+        m_editor->setBackgroundColour(*paper);
+    connect(m_editor, &SourceEditor::formatChanged, this, [this] {
+        m_settings->setEditorFormat(m_editor->charFormat());
+        m_settings->setBackgroundColour(m_editor->backgroundColour());
+    });
+    m_document->setDialogFolder(m_settings->lastFolder());
+    if (const auto rect = m_settings->windowRect()) {
+        QList<QRect> screens;
+        if (QScreen *primary = QGuiApplication::primaryScreen())
+            screens << primary->availableGeometry();
+        for (QScreen *screen : QGuiApplication::screens()) {
+            if (screen != QGuiApplication::primaryScreen())
+                screens << screen->availableGeometry();
+        }
+        setGeometry(WindowPlacement::fitted(*rect, screens));
+        m_restoredPlacement = true;
+    }
+}
+
+void MainWindow::rememberPlacement()
+{
+    m_settings->setWindowPlacement(isMaximized() ? normalGeometry() : geometry(), isMaximized());
+    m_settings->sync();
 }
 
 void MainWindow::createLayout()
@@ -84,6 +137,9 @@ void MainWindow::createLayout()
     row->addWidget(m_referencePanel);
     row->addWidget(m_editor, 1);
     column->addLayout(row, 1);
+    m_findPanel = new FindReplacePanel(m_editor, m_settings, central);
+    m_findPanel->hide();
+    column->addWidget(m_findPanel);
     setCentralWidget(central);
 }
 
@@ -110,6 +166,13 @@ void MainWindow::registerCommands()
     add(A::Delete, [edit] { edit->deleteSelection(); });
     add(A::SelectAll, [edit] { edit->selectAllText(); });
     add(A::SelectWhole, [edit] { edit->selectWholeText(); });
+    add(A::Redo, [edit] { edit->redo(); });
+    FindReplacePanel *find = m_findPanel;
+    add(A::Find, [find] { find->showFind(); });
+    add(A::Replace, [find] { find->showReplace(); });
+    add(A::FindNext, [find] { find->findNext(); });
+    add(A::FindPrevious, [find] { find->findPrevious(); });
+    add(A::GoToLine, [this] { GoToLineDialog::openFor(m_editor, this); });
 
     const DialogContext context{m_editor, m_ui, this, [doc] { return doc->folder(); }};
     DialogCommands::registerAll(m_commands, context);
@@ -139,6 +202,9 @@ void MainWindow::createMenus()
         {QString::fromLatin1(A::Paste), QKeySequence::Paste},
         {QString::fromLatin1(A::Delete), QKeySequence::Delete},
         {QString::fromLatin1(A::SelectAll), QKeySequence::SelectAll},
+        {QString::fromLatin1(A::Find), QKeySequence::Find},
+        {QString::fromLatin1(A::Replace), QKeySequence::Replace},
+        {QString::fromLatin1(A::GoToLine), QKeySequence(Qt::CTRL | Qt::Key_G)},
     });
     for (const MenuEntry &top : MenuTable::menuBar()) {
         QMenu *menu = menuBar()->addMenu(top.caption);
@@ -149,24 +215,59 @@ void MainWindow::createMenus()
         }
     }
     m_menuActions = builder.actions();
+    setStandardShortcuts();
+    m_recentFiles = new RecentFilesMenu(builder.dynamicMenus().value(
+                                            QString::fromLatin1(A::RecentFilesMenu)),
+                                        m_document, m_settings, m_ui, this);
 
     MenuBuilder popupBuilder(m_commands);
     const MenuEntry &popup = MenuTable::editorPopupMenu();
     m_popupMenu = new QMenu(popup.caption, this);
     m_popupMenu->setObjectName(u"EditorPopupMenu"_s);
     popupBuilder.fill(m_popupMenu, popup.entries);
+    m_popupRedo = popupBuilder.actions().values(QString::fromLatin1(A::Redo));
+}
+
+void MainWindow::setStandardShortcuts()
+{
+    // Every binding the desktop has for these, except Ctrl+G and Ctrl+Shift+G, which some
+    // desktops give to find next/previous: here Ctrl+G goes to a line.
+    const QKeySequence goToLine(Qt::CTRL | Qt::Key_G);
+    const QKeySequence goToLineShifted(Qt::CTRL | Qt::SHIFT | Qt::Key_G);
+    const std::pair<const char *, QList<QKeySequence>> wanted[] = {
+        {ActionId::Redo, QKeySequence::keyBindings(QKeySequence::Redo)},
+        {ActionId::FindNext, QKeySequence::keyBindings(QKeySequence::FindNext)
+                                 << QKeySequence(Qt::Key_F3)},
+        {ActionId::FindPrevious, QKeySequence::keyBindings(QKeySequence::FindPrevious)
+                                     << QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+    };
+    for (const auto &[id, bindings] : wanted) {
+        QList<QKeySequence> keys;
+        for (const QKeySequence &key : bindings) {
+            if (key != goToLine && key != goToLineShifted && !key.isEmpty() && !keys.contains(key))
+                keys << key;
+        }
+        for (QAction *action : m_menuActions.values(QString::fromLatin1(id)))
+            action->setShortcuts(keys);
+    }
 }
 
 void MainWindow::setEditActionEnabled(const char *id, bool enabled)
 {
     for (QAction *action : m_menuActions.values(QString::fromLatin1(id)))
         action->setEnabled(enabled);
+    // 重做 of the context menu too: it is the one item there that can have nothing to do.
+    if (qstrcmp(id, ActionId::Redo) == 0) {
+        for (QAction *action : std::as_const(m_popupRedo))
+            action->setEnabled(enabled);
+    }
 }
 
 void MainWindow::refreshEditMenu()
 {
     const EditCommands::States states = m_edit->states();
     setEditActionEnabled(ActionId::Undo, states.undo);
+    setEditActionEnabled(ActionId::Redo, states.redo);
     setEditActionEnabled(ActionId::Paste, states.paste);
     setEditActionEnabled(ActionId::Cut, states.cut);
     setEditActionEnabled(ActionId::Copy, states.copy);
@@ -194,10 +295,12 @@ bool MainWindow::openAtStart(const QString &path)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_document->askToSave())
+    if (m_document->askToSave()) {
         event->ignore();
-    else
+    } else {
+        rememberPlacement();
         event->accept();
+    }
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -206,6 +309,11 @@ void MainWindow::showEvent(QShowEvent *event)
     if (m_placed)
         return;
     m_placed = true;
+    if (m_restoredPlacement) {
+        if (m_settings->windowMaximised())
+            setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
     // The design size is the outer size, frame included; the frame is known once shown.
     QTimer::singleShot(0, this, [this] {
         const QSize frame = frameGeometry().size() - geometry().size();

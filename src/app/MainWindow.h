@@ -5,8 +5,13 @@
 #include <QMainWindow>
 #include <QMultiHash>
 
+#include <memory>
+
 class DocumentController;
 class EditCommands;
+class FindReplacePanel;
+class RecentFilesMenu;
+class Settings;
 class QMenu;
 class QMimeData;
 class ReferencePanel;
@@ -22,7 +27,10 @@ class MainWindow : public QMainWindow
 public:
     static constexpr QSize DesignSize{702, 551};
 
+    // Without settings the preferences live in memory for this window only.
     explicit MainWindow(UiServices *ui, QWidget *parent = nullptr);
+    MainWindow(UiServices *ui, Settings *settings, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // Replaces the start-up page with a file named on the command line or dropped on the window.
     bool openAtStart(const QString &path);
@@ -34,6 +42,9 @@ public:
     SnippetToolbar *snippetToolbar() const { return m_toolbar; }
     ReferencePanel *referencePanel() const { return m_referencePanel; }
     QMenu *editorPopupMenu() const { return m_popupMenu; }
+    FindReplacePanel *findPanel() const { return m_findPanel; }
+    RecentFilesMenu *recentFiles() const { return m_recentFiles; }
+    Settings *settings() const { return m_settings; }
     const CommandRegistry &commands() const { return m_commands; }
     // The menu bar's actions for a command id (the context menu's are separate).
     QList<QAction *> menuActions(const QString &id) const { return m_menuActions.values(id); }
@@ -52,8 +63,11 @@ protected:
 
 private:
     void createLayout();
+    void applySettings();
+    void rememberPlacement();
     void registerCommands();
     void createMenus();
+    void setStandardShortcuts();
     void updateTitle();
     void setEditActionEnabled(const char *id, bool enabled);
     bool acceptsDrop(const QMimeData *mime) const;
@@ -67,6 +81,12 @@ private:
     DocumentController *m_document = nullptr;
     EditCommands *m_edit = nullptr;
     QMenu *m_popupMenu = nullptr;
+    std::unique_ptr<Settings> m_ownSettings;
+    Settings *m_settings = nullptr;
+    FindReplacePanel *m_findPanel = nullptr;
+    RecentFilesMenu *m_recentFiles = nullptr;
+    QList<QAction *> m_popupRedo;
+    bool m_restoredPlacement = false;
     CommandRegistry m_commands;
     QMultiHash<QString, QAction *> m_menuActions;
     bool m_placed = false;

@@ -12,7 +12,11 @@ MenuBuilder::MenuBuilder(const CommandRegistry &commands)
 void MenuBuilder::fill(QMenu *menu, const QList<MenuEntry> &entries)
 {
     for (const MenuEntry &entry : entries) {
-        if (entry.isSubmenu()) {
+        if (entry.dynamic) {
+            QMenu *submenu = menu->addMenu(entry.caption);
+            submenu->setObjectName(entry.actionId);
+            m_dynamicMenus.insert(entry.actionId, submenu);
+        } else if (entry.isSubmenu()) {
             fill(menu->addMenu(entry.caption), entry.entries);
         } else if (entry.isSeparator()) {
             menu->addSeparator();

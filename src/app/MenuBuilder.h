@@ -23,9 +23,12 @@ public:
 
     // Every action built so far, by id.
     const QMultiHash<QString, QAction *> &actions() const { return m_actions; }
+    // The run-time filled sub-menus built so far, by id.
+    const QHash<QString, QMenu *> &dynamicMenus() const { return m_dynamicMenus; }
 
 private:
     const CommandRegistry &m_commands;
     QHash<QString, QKeySequence> m_shortcuts;
     QMultiHash<QString, QAction *> m_actions;
+    QHash<QString, QMenu *> m_dynamicMenus;
 };

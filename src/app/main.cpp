@@ -1,9 +1,12 @@
 #include "app/ExtraWindows.h"
 #include "app/MainWindow.h"
 #include "toolkit/QtUiServices.h"
+#include "toolkit/Settings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -18,6 +21,10 @@ void describe(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addPositionalArgument(u"文件"_s, u"启动时打开的文件；第二个起每个文件各开一个窗口"_s,
                                  u"[文件...]"_s);
+    parser.addOption(QCommandLineOption(u"config"_s,
+                                        u"从这个 INI 文件读取并保存设置（默认：%1）"_s.arg(
+                                            QDir::toNativeSeparators(Settings::defaultPath())),
+                                        u"文件"_s));
 }
 
 void setIdentity()
@@ -70,11 +77,18 @@ int main(int argc, char *argv[])
     describe(parser);
     parser.process(app);
 
+    // A missing or damaged settings file gives the defaults; it never stops the program.
+    const bool ownConfig = parser.isSet(u"config"_s);
+    Settings settings(ownConfig ? parser.value(u"config"_s) : Settings::defaultPath());
     QtUiServices ui;
-    MainWindow window(&ui);
+    MainWindow window(&ui, &settings);
     window.show();
     const QStringList files = parser.positionalArguments();
-    ExtraWindows::open(files.mid(1), &ui, &window);
+    // Extra windows keep the settings file this one was given.
+    const QStringList shared =
+        ownConfig ? QStringList{u"--config"_s, QFileInfo(parser.value(u"config"_s)).absoluteFilePath()}
+                  : QStringList{};
+    ExtraWindows::open(files.mid(1), &ui, &window, shared);
     if (!files.isEmpty())
         window.openAtStart(files.constFirst());
     return app.exec();

@@ -12,6 +12,7 @@ inline constexpr char Open[] = "file.open";
 inline constexpr char Save[] = "file.save";
 inline constexpr char SaveAs[] = "file.saveAs";
 inline constexpr char Exit[] = "file.exit";
+inline constexpr char RecentFilesMenu[] = "file.recentMenu"; // filled from the settings
 
 // Edit
 inline constexpr char Undo[] = "edit.undo";
@@ -21,6 +22,12 @@ inline constexpr char Paste[] = "edit.paste";
 inline constexpr char Delete[] = "edit.delete";
 inline constexpr char SelectAll[] = "edit.selectAll";     // from the caret to the end
 inline constexpr char SelectWhole[] = "edit.selectWhole"; // the whole text
+inline constexpr char Redo[] = "edit.redo";
+inline constexpr char Find[] = "edit.find";
+inline constexpr char Replace[] = "edit.replace";
+inline constexpr char FindNext[] = "edit.findNext";
+inline constexpr char FindPrevious[] = "edit.findPrevious";
+inline constexpr char GoToLine[] = "edit.goToLine";
 
 // Dialogs
 inline constexpr char HyperlinkDialog[] = "dialog.hyperlink";

@@ -20,6 +20,11 @@ MenuEntry menu(const QString &caption, QList<MenuEntry> entries)
 
 const MenuEntry separator{};
 
+MenuEntry dynamicMenu(const QString &caption, const char *id)
+{
+    return {caption, QString::fromLatin1(id), {}, true};
+}
+
 QList<MenuEntry> buildMenuBar()
 {
     namespace A = ActionId;
@@ -37,11 +42,14 @@ QList<MenuEntry> buildMenuBar()
                  item(u"保存"_s, A::Save),
                  item(u"另存为..."_s, A::SaveAs),
                  separator,
+                 dynamicMenu(u"最近打开的文件"_s, A::RecentFilesMenu),
+                 separator,
                  item(u"退出"_s, A::Exit),
              }),
         menu(u"  编辑  "_s,
              {
                  item(u"撤消"_s, A::Undo),
+                 item(u"重做"_s, A::Redo),
                  separator,
                  item(u"剪切"_s, A::Cut),
                  item(u"复制"_s, A::Copy),
@@ -49,6 +57,12 @@ QList<MenuEntry> buildMenuBar()
                  item(u"删除"_s, A::Delete),
                  separator,
                  item(u"选择全部的"_s, A::SelectAll),
+                 separator,
+                 item(u"查找..."_s, A::Find),
+                 item(u"替换..."_s, A::Replace),
+                 item(u"查找下一个"_s, A::FindNext),
+                 item(u"查找上一个"_s, A::FindPrevious),
+                 item(u"转到行..."_s, A::GoToLine),
              }),
         menu(u"  插入  "_s,
              {
@@ -154,7 +168,7 @@ QList<MenuEntry> buildMenuBar()
 void collectIds(const QList<MenuEntry> &entries, QStringList &ids)
 {
     for (const MenuEntry &entry : entries) {
-        if (!entry.actionId.isEmpty() && !ids.contains(entry.actionId))
+        if (!entry.actionId.isEmpty() && !entry.dynamic && !ids.contains(entry.actionId))
             ids << entry.actionId;
         collectIds(entry.entries, ids);
     }
@@ -180,6 +194,8 @@ const MenuEntry &editorPopupMenu()
                                                           item(u"删除"_s, A::Delete),
                                                           separator,
                                                           item(u"选择全部的"_s, A::SelectWhole),
+                                                          separator,
+                                                          item(u"重做"_s, A::Redo),
                                                       });
     return popup;
 }

@@ -3,16 +3,18 @@
 #include <QList>
 #include <QString>
 
-// One entry of a menu: a command (caption and action id), a sub-menu (caption and entries)
-// or a separator (neither caption nor id).
+// One entry of a menu: a command (caption and action id), a sub-menu (caption and entries,
+// or filled at run time) or a separator (neither caption nor id).
 struct MenuEntry
 {
     QString caption;
     QString actionId;
     QList<MenuEntry> entries;
+    // A sub-menu whose items the program fills at run time; actionId names it.
+    bool dynamic = false;
 
     bool isSeparator() const { return caption.isEmpty() && actionId.isEmpty(); }
-    bool isSubmenu() const { return !entries.isEmpty(); }
+    bool isSubmenu() const { return !entries.isEmpty() || dynamic; }
 };
 
 namespace MenuTable {
@@ -23,7 +25,7 @@ const QList<MenuEntry> &menuBar();
 // The editor's right-click menu (a menu that never shows in the bar).
 const MenuEntry &editorPopupMenu();
 
-// Every action id the tables name, each once, in table order.
+// Every command id the tables name, each once, in table order (not the run-time menus).
 QStringList actionIds();
 
 } // namespace MenuTable

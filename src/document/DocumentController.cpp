@@ -127,6 +127,8 @@ bool DocumentController::openFile(const QString &path)
     resetIdentity(path, doc.encoding);
     setModified(false);
     emit documentReplaced();
+    m_dialogFolder = QFileInfo(path).absolutePath();
+    emit fileUsed(path);
     return true;
 }
 
@@ -152,6 +154,8 @@ bool DocumentController::saveToFile(const QString &path)
     }
     resetIdentity(path, m_encoding);
     setModified(false);
+    m_dialogFolder = QFileInfo(path).absolutePath();
+    emit fileUsed(path);
     return true;
 }
 
@@ -162,7 +166,11 @@ QString DocumentController::folder() const
 
 QString DocumentController::pickerStart() const
 {
-    return m_dialogFileName.isEmpty() ? folder() : m_dialogFileName;
+    if (!m_dialogFileName.isEmpty())
+        return m_dialogFileName;
+    // The document's own folder first; a document on no disk starts where the last file went.
+    const QString documentFolder = folder();
+    return documentFolder.isEmpty() ? m_dialogFolder : documentFolder;
 }
 
 void DocumentController::setModified(bool modified)

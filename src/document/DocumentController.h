@@ -46,6 +46,10 @@ public:
     qint64 byteSize() const;
     // The name the open and save dialogs start with: the last opened file, empty after a save.
     QString dialogFileName() const { return m_dialogFileName; }
+    // Where the open and save dialogs start when they have no file name: the folder of the
+    // last file opened or saved, remembered from an earlier run at start-up.
+    void setDialogFolder(const QString &folder) { m_dialogFolder = folder; }
+    QString dialogFolder() const { return m_dialogFolder; }
 
 signals:
     void modifiedChanged(bool modified);
@@ -53,9 +57,12 @@ signals:
     void identityChanged();
     // The whole text was replaced (New, Open): figures need a fresh look.
     void documentReplaced();
+    // A file was opened or saved successfully (the recent files).
+    void fileUsed(const QString &path);
 
 private:
-    // Where the open and save pickers start: the dialog's file name, else the folder.
+    // Where the open and save pickers start: the dialog's file name, else the document's
+    // folder, else the folder of the last file opened or saved.
     QString pickerStart() const;
     void startNew(const QStringList &pieces);
     void setModified(bool modified);
@@ -66,6 +73,7 @@ private:
     QWidget *m_dialogParent;
     QString m_filePath;
     QString m_dialogFileName;
+    QString m_dialogFolder;
     TextEncoding m_encoding = TextEncoding::Gbk;
     qint64 m_byteSize = 0;
     bool m_modified = false;

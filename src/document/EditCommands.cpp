@@ -17,6 +17,11 @@ void EditCommands::undo()
     m_editor->undo();
 }
 
+void EditCommands::redo()
+{
+    m_editor->redo();
+}
+
 void EditCommands::cut()
 {
     m_editor->cut();
@@ -55,6 +60,7 @@ EditCommands::States EditCommands::states() const
     const bool selected = m_editor->hasSelectedText();
     States states;
     states.undo = m_editor->isUndoAvailable();
+    states.redo = m_editor->isRedoAvailable();
     states.paste = clipboard && clipboard->hasText();
     states.cut = selected;
     states.copy = selected;

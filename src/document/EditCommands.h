@@ -14,6 +14,7 @@ public:
     struct States
     {
         bool undo = true;
+        bool redo = true;
         bool cut = true;
         bool copy = true;
         bool paste = true;
@@ -24,6 +25,7 @@ public:
     explicit EditCommands(SourceEditor *editor);
 
     void undo();
+    void redo();
     void cut();
     void copy();
     void paste();

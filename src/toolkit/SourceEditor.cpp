@@ -222,6 +222,7 @@ void SourceEditor::loadUtf8(QByteArrayView utf8)
     updateMarginWidth();
     if (m_font.strikeOut())
         applyStrikeOut();
+    emit documentLoaded();
 }
 
 int SourceEditor::selectionLength() const
@@ -386,6 +387,7 @@ void SourceEditor::setBackgroundColour(const QColor &colour)
 {
     m_paper = colour;
     applyColourScheme();
+    emit formatChanged();
 }
 
 CharFormat SourceEditor::charFormat() const
@@ -417,6 +419,7 @@ void SourceEditor::setCharFormat(const CharFormat &format)
     applyColourScheme();
     m_marginDigits = 0;
     updateMarginWidth();
+    emit formatChanged();
 }
 
 void SourceEditor::applyStrikeOut()

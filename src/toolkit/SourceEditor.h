@@ -82,6 +82,10 @@ signals:
     void contentChanged();
     void caretMoved();
     void contextMenuRequested(const QPoint &globalPos);
+    // The display font, plain-text colour or background changed (remembered between runs).
+    void formatChanged();
+    // loadUtf8 replaced the whole text (it reports no single changes).
+    void documentLoaded();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

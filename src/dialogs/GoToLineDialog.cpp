@@ -1,0 +1,64 @@
+#include "dialogs/GoToLineDialog.h"
+
+#include "toolkit/SourceEditor.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+GoToLineDialog::GoToLineDialog(SourceEditor *editor, QWidget *parent)
+    : QDialog(parent), m_editor(editor)
+{
+    setObjectName(u"GoToLineDialog"_s);
+    setWindowTitle(u"转到行"_s);
+    const int lines = editor->lineCount();
+    auto *form = new QFormLayout(this);
+    auto *label = new QLabel(u"行号（1 - %1）："_s.arg(lines), this);
+    m_lineSpin = new QSpinBox(this);
+    m_lineSpin->setObjectName(u"lineSpin"_s);
+    m_lineSpin->setAccessibleName(u"行号"_s);
+    m_lineSpin->setRange(1, lines);
+    m_lineSpin->setValue(editor->caretLine());
+    m_lineSpin->selectAll();
+    label->setBuddy(m_lineSpin);
+    form->addRow(label, m_lineSpin);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
+    ok->setObjectName(u"okButton"_s);
+    ok->setDefault(true);
+    QPushButton *cancel = buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
+    cancel->setObjectName(u"cancelButton"_s);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(buttons);
+    m_lineSpin->setFocus();
+}
+
+GoToLineDialog *GoToLineDialog::openFor(SourceEditor *editor, QWidget *parent)
+{
+    auto *dialog = new GoToLineDialog(editor, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    dialog->m_lineSpin->setFocus();
+    return dialog;
+}
+
+void GoToLineDialog::accept()
+{
+    m_lineSpin->interpretText();
+    const long line = std::clamp(m_lineSpin->value(), 1, m_editor->lineCount()) - 1;
+    m_editor->SendScintilla(QsciScintillaBase::SCI_ENSUREVISIBLEENFORCEPOLICY, line);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, line);
+    // Away from the window's edge when the jump was far.
+    m_editor->SendScintilla(QsciScintillaBase::SCI_VERTICALCENTRECARET);
+    m_editor->setFocus();
+    QDialog::accept();
+}

@@ -1,0 +1,666 @@
+#include "document/FindReplacePanel.h"
+
+#include "core/RecentList.h"
+#include "toolkit/Settings.h"
+#include "toolkit/SourceEditor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Enough for any screenful; a pathological pattern cannot stall a repaint.
+constexpr qsizetype VisibleMatchCap = 5000;
+
+QComboBox *historyCombo(const QString &name, const QString &accessibleName, QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setAccessibleName(accessibleName);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert); // the history is ours to order
+    combo->setMaxCount(int(RecentList::HistoryCap));
+    combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    combo->setMinimumContentsLength(12);
+    combo->lineEdit()->setClearButtonEnabled(true);
+    return combo;
+}
+
+void setHistory(QComboBox *combo, const QStringList &entries)
+{
+    const QString current = combo->currentText();
+    const QSignalBlocker block(combo);
+    combo->clear();
+    combo->addItems(entries);
+    combo->setEditText(current);
+}
+
+} // namespace
+
+FindReplacePanel::FindReplacePanel(SourceEditor *editor, Settings *settings, QWidget *parent)
+    : QWidget(parent), m_editor(editor), m_settings(settings)
+{
+    setObjectName(u"FindReplacePanel"_s);
+    setAccessibleName(u"查找和替换"_s);
+    buildLayout();
+
+    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, MatchIndicator,
+                            QsciScintillaBase::INDIC_ROUNDBOX);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, MatchIndicator,
+                            QColor(0xff, 0xb0, 0x00));
+    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, MatchIndicator, 90L);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, MatchIndicator, 1L);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, ScopeIndicator,
+                            QsciScintillaBase::INDIC_STRAIGHTBOX);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, ScopeIndicator,
+                            QColor(0x1f, 0x4f, 0xb4));
+    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, ScopeIndicator, 30L);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, ScopeIndicator, 1L);
+
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setSingleShot(true);
+    m_refreshTimer->setInterval(200); // typing pauses, then a 40 MB text gets counted once
+    connect(m_refreshTimer, &QTimer::timeout, this, &FindReplacePanel::refreshMatches);
+
+    connect(m_editor, &SourceEditor::textAboutToChange, this, [this] {
+        m_stale = true;
+        scheduleRefresh();
+    });
+    connect(m_editor, &SourceEditor::documentLoaded, this, [this] {
+        m_stale = true;
+        m_highlightStart = m_highlightEnd = 0; // the old text took its marks with it
+        scheduleRefresh();
+    });
+    connect(m_editor, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (isVisible() && (updated & QsciScintillaBase::SC_UPDATE_V_SCROLL))
+            highlightVisible();
+    });
+    connect(m_findCombo, &QComboBox::editTextChanged, this, &FindReplacePanel::scheduleRefresh);
+    for (QCheckBox *box : {m_caseCheck, m_wordCheck, m_regexCheck}) {
+        connect(box, &QCheckBox::toggled, this, [this] {
+            saveSwitches();
+            scheduleRefresh();
+        });
+    }
+    connect(m_wrapCheck, &QCheckBox::toggled, this, &FindReplacePanel::saveSwitches);
+    connect(m_selectionCheck, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            setScopeFromSelection();
+        else
+            clearScope();
+        scheduleRefresh();
+    });
+}
+
+void FindReplacePanel::buildLayout()
+{
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(3);
+
+    auto *findLabel = new QLabel(u"查找："_s, this);
+    m_findCombo = historyCombo(u"findCombo"_s, u"查找"_s, this);
+    findLabel->setBuddy(m_findCombo);
+    m_replaceLabel = new QLabel(u"替换为："_s, this);
+    m_replaceCombo = historyCombo(u"replaceCombo"_s, u"替换为"_s, this);
+    m_replaceLabel->setBuddy(m_replaceCombo);
+    m_findCombo->addItems(m_settings->findHistory());
+    m_replaceCombo->addItems(m_settings->replaceHistory());
+    m_findCombo->setEditText({});
+    m_replaceCombo->setEditText({});
+
+    auto button = [this](const QString &name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    QPushButton *nextButton = button(u"findNextButton"_s, u"查找下一个"_s);
+    QPushButton *previousButton = button(u"findPreviousButton"_s, u"查找上一个"_s);
+    m_replaceButton = button(u"replaceButton"_s, u"替换"_s);
+    m_replaceAllButton = button(u"replaceAllButton"_s, u"全部替换"_s);
+    auto *closeButton = new QToolButton(this);
+    closeButton->setObjectName(u"closeFindButton"_s);
+    closeButton->setText(u"×"_s);
+    closeButton->setToolTip(u"关闭"_s);
+    closeButton->setAccessibleName(u"关闭查找"_s);
+    closeButton->setAutoRaise(true);
+
+    auto check = [this](const QString &name, const QString &text, const QString &key) {
+        auto *box = new QCheckBox(text, this);
+        box->setObjectName(name);
+        box->setChecked(key.isEmpty() ? false : m_settings->findSwitch(key));
+        return box;
+    };
+    m_caseCheck = check(u"caseCheck"_s, u"区分大小写"_s, u"caseSensitive"_s);
+    m_wordCheck = check(u"wholeWordCheck"_s, u"全字匹配"_s, u"wholeWord"_s);
+    m_regexCheck = check(u"regexCheck"_s, u"正则表达式"_s, u"regex"_s);
+    m_selectionCheck = check(u"inSelectionCheck"_s, u"仅在选区"_s, {});
+    m_wrapCheck = check(u"wrapCheck"_s, u"循环查找"_s, {});
+    m_wrapCheck->setChecked(!m_settings->findSwitch(u"noWrap"_s));
+    m_downRadio = new QRadioButton(u"向下"_s, this);
+    m_downRadio->setObjectName(u"downRadio"_s);
+    m_downRadio->setChecked(true);
+    m_upRadio = new QRadioButton(u"向上"_s, this);
+    m_upRadio->setObjectName(u"upRadio"_s);
+
+    m_messageLabel = new QLabel(this);
+    m_messageLabel->setObjectName(u"findMessageLabel"_s);
+    m_messageLabel->setAccessibleName(u"查找结果"_s);
+    m_messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    grid->addWidget(findLabel, 0, 0);
+    grid->addWidget(m_findCombo, 0, 1);
+    grid->addWidget(nextButton, 0, 2);
+    grid->addWidget(previousButton, 0, 3);
+    grid->addWidget(closeButton, 0, 4, Qt::AlignRight);
+    grid->addWidget(m_replaceLabel, 1, 0);
+    grid->addWidget(m_replaceCombo, 1, 1);
+    grid->addWidget(m_replaceButton, 1, 2);
+    grid->addWidget(m_replaceAllButton, 1, 3);
+    auto *switches = new QHBoxLayout;
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_caseCheck, m_wordCheck, m_regexCheck, m_selectionCheck,
+                                          m_wrapCheck, m_downRadio, m_upRadio})
+        switches->addWidget(w);
+    // The note takes the room that is left: a long one must not widen the panel.
+    m_messageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_messageLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    switches->addWidget(m_messageLabel, 1);
+    grid->addLayout(switches, 2, 0, 1, 5);
+    grid->setColumnStretch(1, 1);
+
+    // Fields first, then switches, then the buttons.
+    setTabOrder(m_findCombo, m_replaceCombo);
+    setTabOrder(m_replaceCombo, m_caseCheck);
+    setTabOrder(m_caseCheck, m_wordCheck);
+    setTabOrder(m_wordCheck, m_regexCheck);
+    setTabOrder(m_regexCheck, m_selectionCheck);
+    setTabOrder(m_selectionCheck, m_wrapCheck);
+    setTabOrder(m_wrapCheck, m_downRadio);
+    setTabOrder(m_downRadio, m_upRadio);
+    setTabOrder(m_upRadio, nextButton);
+    setTabOrder(nextButton, previousButton);
+    setTabOrder(previousButton, m_replaceButton);
+    setTabOrder(m_replaceButton, m_replaceAllButton);
+    setTabOrder(m_replaceAllButton, closeButton);
+
+    connect(nextButton, &QPushButton::clicked, this, &FindReplacePanel::findNext);
+    connect(previousButton, &QPushButton::clicked, this, &FindReplacePanel::findPrevious);
+    connect(m_replaceButton, &QPushButton::clicked, this, &FindReplacePanel::replace);
+    connect(m_replaceAllButton, &QPushButton::clicked, this, &FindReplacePanel::replaceAll);
+    connect(closeButton, &QToolButton::clicked, this, [this] {
+        hide();
+        m_editor->setFocus();
+    });
+    // Enter in the search field finds in the chosen direction; in the replace field, replaces.
+    // Taken before the combo box sees it: it would hand the key to its line edit a second time.
+    m_findCombo->lineEdit()->installEventFilter(this);
+    m_replaceCombo->lineEdit()->installEventFilter(this);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, closeButton, &QToolButton::click);
+}
+
+bool FindReplacePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == m_findCombo->lineEdit()) {
+                find(!m_upRadio->isChecked());
+                return true;
+            }
+            if (watched == m_replaceCombo->lineEdit()) {
+                replace();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FindReplacePanel::showFind()
+{
+    open(false);
+}
+
+void FindReplacePanel::showReplace()
+{
+    open(true);
+}
+
+void FindReplacePanel::open(bool replacing)
+{
+    m_replaceLabel->setVisible(replacing);
+    m_replaceCombo->setVisible(replacing);
+    m_replaceButton->setVisible(replacing);
+    m_replaceAllButton->setVisible(replacing);
+    if (m_editor->hasSelectedText()) {
+        int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+        m_editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+        if (lineFrom == lineTo) {
+            setSearchText(m_editor->selectedText());
+        } else if (!m_selectionCheck->isChecked()) {
+            m_selectionCheck->setChecked(true);
+        } else {
+            setScopeFromSelection();
+        }
+    }
+    show();
+    m_findCombo->setFocus();
+    m_findCombo->lineEdit()->selectAll();
+    refreshMatches();
+}
+
+void FindReplacePanel::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!isHidden())
+        return; // the window is minimised, not the panel closed
+    clearHighlights();
+    m_selectionCheck->setChecked(false);
+}
+
+QString FindReplacePanel::searchText() const
+{
+    return m_findCombo->currentText();
+}
+
+void FindReplacePanel::setSearchText(const QString &text)
+{
+    m_findCombo->setEditText(text);
+}
+
+void FindReplacePanel::setReplaceText(const QString &text)
+{
+    m_replaceCombo->setEditText(text);
+}
+
+SearchOptions FindReplacePanel::options() const
+{
+    return {m_caseCheck->isChecked(), m_wordCheck->isChecked(), m_regexCheck->isChecked()};
+}
+
+QString FindReplacePanel::messageText() const
+{
+    return m_messageLabel->text();
+}
+
+const QString &FindReplacePanel::snapshot()
+{
+    if (m_stale) {
+        m_editor->settle();
+        m_text = QString::fromUtf8(m_editor->utf8Text());
+        m_map = Utf16ByteMap(m_text);
+        m_stale = false;
+    }
+    return m_text;
+}
+
+TextSearch FindReplacePanel::currentSearch()
+{
+    TextSearch search(searchText(), options());
+    if (!search.isEmpty() && !search.isValid()) {
+        setMessage(search.errorString(), true);
+        m_findCombo->setToolTip(search.errorString());
+    } else {
+        m_findCombo->setToolTip({});
+    }
+    return search;
+}
+
+void FindReplacePanel::setMessage(const QString &text, bool error)
+{
+    m_messageLabel->setText(text);
+    if (error == m_showingError)
+        return; // restyling costs more than a whole search
+    m_showingError = error;
+    m_messageLabel->setStyleSheet(error ? u"color: #c00000;"_s : QString());
+    m_findCombo->setStyleSheet(error ? u"QComboBox { border: 1px solid #c00000; }"_s : QString());
+}
+
+void FindReplacePanel::note(const QString &text)
+{
+    setMessage(text);
+    emit statusMessage(text);
+}
+
+bool FindReplacePanel::rememberSearch()
+{
+    const QString text = searchText();
+    if (text.isEmpty())
+        return false;
+    const QStringList history =
+        RecentList::pushed(m_settings->findHistory(), text, RecentList::HistoryCap);
+    m_settings->setFindHistory(history);
+    setHistory(m_findCombo, history);
+    return true;
+}
+
+void FindReplacePanel::rememberReplacement()
+{
+    const QString text = m_replaceCombo->currentText();
+    if (text.isEmpty())
+        return;
+    const QStringList history =
+        RecentList::pushed(m_settings->replaceHistory(), text, RecentList::HistoryCap);
+    m_settings->setReplaceHistory(history);
+    setHistory(m_replaceCombo, history);
+}
+
+bool FindReplacePanel::findNext()
+{
+    return find(true);
+}
+
+bool FindReplacePanel::findPrevious()
+{
+    return find(false);
+}
+
+bool FindReplacePanel::find(bool forward)
+{
+    if (!rememberSearch()) {
+        if (!isVisible())
+            showFind();
+        return false;
+    }
+    const TextSearch search = currentSearch();
+    if (!search.isValid())
+        return false;
+    const QString &text = snapshot();
+    qsizetype floor = 0;
+    qsizetype ceiling = text.size();
+    if (const auto range = scope()) {
+        floor = m_map.toUtf16(range->first);
+        ceiling = m_map.toUtf16(range->second);
+    }
+    const long selStart = m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const long selEnd = m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    std::optional<SearchMatch> match;
+    bool wrapped = false;
+    if (forward) {
+        const qsizetype from = std::clamp(m_map.toUtf16(selEnd), floor, ceiling);
+        match = search.findNext(text, from, ceiling);
+        if (!match && m_wrapCheck->isChecked() && from > floor) {
+            match = search.findNext(text, floor, ceiling);
+            wrapped = match.has_value();
+        }
+    } else {
+        const qsizetype before = std::clamp(m_map.toUtf16(selStart), floor, ceiling);
+        match = search.findPrevious(text, before, floor, ceiling);
+        if (!match && m_wrapCheck->isChecked()) {
+            match = search.findPrevious(text, ceiling + 1, before, ceiling);
+            wrapped = match.has_value();
+        }
+    }
+    if (!match) {
+        note(u"找不到“%1”"_s.arg(searchText()));
+        return false;
+    }
+    selectBytes(m_map.toByte(match->start), m_map.toByte(match->end()));
+    if (wrapped)
+        note(forward ? u"已到达末尾，从开头继续查找"_s : u"已到达开头，从末尾继续查找"_s);
+    else if (m_countFresh)
+        showCount(); // the text and the search are as counted: no need to count again
+    else if (isVisible())
+        refreshMatches();
+    return true;
+}
+
+void FindReplacePanel::selectBytes(long start, long end)
+{
+    const long line = m_editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_ENSUREVISIBLEENFORCEPOLICY, line);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(start), end);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE, static_cast<unsigned long>(end),
+                            start);
+}
+
+void FindReplacePanel::replace()
+{
+    if (!rememberSearch()) {
+        if (!isVisible())
+            showReplace();
+        return;
+    }
+    rememberReplacement();
+    const TextSearch search = currentSearch();
+    if (!search.isValid())
+        return;
+    const QString &text = snapshot();
+    const long selStart = m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const long selEnd = m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    const qsizetype start = m_map.toUtf16(selStart);
+    const SearchMatch selected{start, m_map.toUtf16(selEnd) - start};
+    const bool inScope = !scope() || (selStart >= scope()->first && selEnd <= scope()->second);
+    if (inScope && search.matchesExactly(text, selected)) {
+        const QByteArray bytes =
+            search.replacementFor(text, selected, m_replaceCombo->currentText()).toUtf8();
+        m_editor->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE,
+                                static_cast<unsigned long>(selStart), selEnd);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
+                                static_cast<unsigned long>(bytes.size()), bytes.constData());
+        m_editor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+        const long after = selStart + long(bytes.size());
+        m_editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(after),
+                                after);
+        m_editor->settle();
+        // An empty match replaced at the caret: step on, or the next find stays put.
+        if (selected.length == 0)
+            m_editor->SendScintilla(
+                QsciScintillaBase::SCI_SETEMPTYSELECTION,
+                m_editor->SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, after));
+    }
+    find(!m_upRadio->isChecked());
+}
+
+qsizetype FindReplacePanel::replaceAll()
+{
+    if (!rememberSearch()) {
+        if (!isVisible())
+            showReplace();
+        return 0;
+    }
+    rememberReplacement();
+    const TextSearch search = currentSearch();
+    if (!search.isValid())
+        return 0;
+    const QString &text = snapshot();
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    const auto range = scope();
+    if (range) {
+        from = m_map.toUtf16(range->first);
+        to = m_map.toUtf16(range->second);
+    }
+    const TextSearch::ReplaceAll result =
+        search.replaceAll(text, m_replaceCombo->currentText(), from, to);
+    if (result.count == 0) {
+        note(u"找不到“%1”"_s.arg(searchText()));
+        return 0;
+    }
+    const long start = long(m_map.toByte(result.span.start));
+    const long end = long(m_map.toByte(result.span.end()));
+    const QByteArray bytes = result.replaced.toUtf8();
+    m_editor->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE,
+                            static_cast<unsigned long>(start), end);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
+                            static_cast<unsigned long>(bytes.size()), bytes.constData());
+    m_editor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+    m_editor->settle();
+    if (range) {
+        // The range keeps its start; its end moves with what the replacing added or took.
+        const long newEnd = range->second + long(bytes.size()) - (end - start);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, ScopeIndicator);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE,
+                                static_cast<unsigned long>(range->first), newEnd - range->first);
+    }
+    m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, start);
+    note(u"已替换 %1 处"_s.arg(result.count));
+    refreshMatches();
+    // Keep the count note visible; refreshMatches would put the match count there.
+    setMessage(u"已替换 %1 处"_s.arg(result.count));
+    return result.count;
+}
+
+void FindReplacePanel::scheduleRefresh()
+{
+    m_countFresh = false;
+    if (isVisible())
+        m_refreshTimer->start();
+}
+
+void FindReplacePanel::refreshMatches()
+{
+    m_refreshTimer->stop();
+    const TextSearch search = currentSearch();
+    m_countFresh = false;
+    if (search.isEmpty()) {
+        m_matchCount = 0;
+        setMessage({});
+        clearHighlights();
+        return;
+    }
+    if (!search.isValid()) {
+        m_matchCount = 0;
+        clearHighlights();
+        return;
+    }
+    const QString &text = snapshot();
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    if (const auto range = scope()) {
+        from = m_map.toUtf16(range->first);
+        to = m_map.toUtf16(range->second);
+    }
+    m_matchCount = search.count(text, from, to);
+    m_countFresh = true;
+    showCount();
+    if (isVisible()) // closed, the panel leaves no marks behind
+        highlightVisible();
+}
+
+void FindReplacePanel::showCount()
+{
+    setMessage(m_matchCount == 0 ? u"找不到“%1”"_s.arg(searchText())
+                                 : u"共 %1 处匹配"_s.arg(m_matchCount));
+}
+
+void FindReplacePanel::clearHighlights()
+{
+    if (m_highlightEnd <= m_highlightStart)
+        return;
+    const long length = m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const long end = std::min(m_highlightEnd, length);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, MatchIndicator);
+    if (end > m_highlightStart)
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE,
+                                static_cast<unsigned long>(m_highlightStart),
+                                end - m_highlightStart);
+    m_highlightStart = m_highlightEnd = 0;
+}
+
+void FindReplacePanel::highlightVisible()
+{
+    clearHighlights();
+    const TextSearch search(searchText(), options());
+    if (!search.isValid())
+        return;
+    // Only the lines on screen (and one either side) are searched and marked.
+    const long firstVisible = m_editor->SendScintilla(
+        QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+        m_editor->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+    const long lines = m_editor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+    const long lineCount = m_editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+    const long firstLine = std::max(0L, firstVisible - 1);
+    const long lastLine = std::min(lineCount - 1, firstVisible + lines + 1);
+    long start = m_editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, firstLine);
+    long end = m_editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, lastLine);
+    if (const auto range = scope()) {
+        start = std::max(start, range->first);
+        end = std::min(end, range->second);
+    }
+    if (end <= start)
+        return;
+    const auto *bytes = reinterpret_cast<const char *>(m_editor->SendScintilla(
+        QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    const QString slice = QString::fromUtf8(bytes, end - start);
+    const Utf16ByteMap map(slice);
+    const QList<SearchMatch> found = search.matches(slice, 0, slice.size(), VisibleMatchCap);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, MatchIndicator);
+    for (const SearchMatch &match : found) {
+        if (match.length == 0)
+            continue;
+        const long from = start + long(map.toByte(match.start));
+        const long to = start + long(map.toByte(match.end()));
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE,
+                                static_cast<unsigned long>(from), to - from);
+    }
+    m_highlightStart = start;
+    m_highlightEnd = end;
+}
+
+void FindReplacePanel::setScopeFromSelection()
+{
+    clearScope();
+    const long start = m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const long end = m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    if (end <= start) {
+        const QSignalBlocker block(m_selectionCheck);
+        m_selectionCheck->setChecked(false);
+        setMessage(u"请先选定要查找的范围"_s);
+        return;
+    }
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, ScopeIndicator);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE,
+                            static_cast<unsigned long>(start), end - start);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, start);
+}
+
+void FindReplacePanel::clearScope()
+{
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, ScopeIndicator);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL,
+                            m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+}
+
+std::optional<std::pair<long, long>> FindReplacePanel::scope() const
+{
+    if (!m_selectionCheck->isChecked())
+        return std::nullopt;
+    // The indicator moves with edits, so the range stays the text the user chose.
+    const long length = m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    long start = 0;
+    if (!m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, ScopeIndicator, 0L))
+        start = m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, ScopeIndicator, 0L);
+    if (start >= length ||
+        !m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, ScopeIndicator, start))
+        return std::pair<long, long>(0, 0);
+    const long end =
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, ScopeIndicator, start);
+    return std::pair<long, long>(start, end > start ? end : length);
+}
+
+void FindReplacePanel::saveSwitches()
+{
+    m_settings->setFindSwitch(u"caseSensitive"_s, m_caseCheck->isChecked());
+    m_settings->setFindSwitch(u"wholeWord"_s, m_wordCheck->isChecked());
+    m_settings->setFindSwitch(u"regex"_s, m_regexCheck->isChecked());
+    m_settings->setFindSwitch(u"noWrap"_s, !m_wrapCheck->isChecked());
+}

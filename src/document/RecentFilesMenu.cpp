@@ -1,0 +1,83 @@
+#include "document/RecentFilesMenu.h"
+
+#include "core/RecentList.h"
+#include "document/DocumentController.h"
+#include "toolkit/Settings.h"
+#include "toolkit/UiServices.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+using namespace Qt::StringLiterals;
+
+RecentFilesMenu::RecentFilesMenu(QMenu *menu, DocumentController *document, Settings *settings,
+                                 UiServices *ui, QWidget *dialogParent)
+    : QObject(menu), m_menu(menu), m_document(document), m_settings(settings), m_ui(ui),
+      m_dialogParent(dialogParent)
+{
+    m_menu->setToolTipsVisible(true);
+    connect(m_document, &DocumentController::fileUsed, this, &RecentFilesMenu::add);
+    // Built as it opens: rebuilding while one of its items is being triggered would delete it.
+    connect(m_menu, &QMenu::aboutToShow, this, &RecentFilesMenu::rebuild);
+    rebuild();
+}
+
+void RecentFilesMenu::add(const QString &path)
+{
+    const QString clean = RecentList::normalisedPath(path);
+    m_settings->setRecentFiles(
+        RecentList::pushed(m_settings->recentFiles(), clean, RecentList::RecentFilesCap));
+    m_settings->setLastFolder(QFileInfo(clean).absolutePath());
+}
+
+void RecentFilesMenu::clear()
+{
+    m_settings->setRecentFiles({});
+}
+
+void RecentFilesMenu::openRecent(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        QStringList files = m_settings->recentFiles();
+        files.removeAll(path);
+        m_settings->setRecentFiles(files);
+        m_ui->showError(
+            m_dialogParent, u"最近打开的文件"_s,
+            u"文件“%1”已不存在，已从列表中移除。"_s.arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    if (m_document->askToSave())
+        return;
+    m_document->openFile(path);
+}
+
+void RecentFilesMenu::rebuild()
+{
+    m_menu->clear();
+    const QStringList files = m_settings->recentFiles();
+    QStringList names;
+    for (const QString &path : files)
+        names << QFileInfo(path).fileName();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString &path = files.at(i);
+        const QString shown = QDir::toNativeSeparators(path);
+        // The name alone, unless two entries share it.
+        const QString label = names.count(names.at(i)) > 1 ? shown : names.at(i);
+        QAction *action = m_menu->addAction(u"%1  %2"_s.arg(i + 1).arg(label));
+        action->setObjectName(u"recentFile"_s);
+        action->setToolTip(shown);
+        action->setStatusTip(shown);
+        action->setData(path);
+        connect(action, &QAction::triggered, this, [this, path] { openRecent(path); });
+    }
+    if (files.isEmpty()) {
+        QAction *none = m_menu->addAction(u"（无）"_s);
+        none->setEnabled(false);
+    }
+    m_menu->addSeparator();
+    QAction *clearAction = m_menu->addAction(u"清除列表"_s);
+    clearAction->setObjectName(u"clearRecentFiles"_s);
+    clearAction->setEnabled(!files.isEmpty());
+    connect(clearAction, &QAction::triggered, this, &RecentFilesMenu::clear);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "toolkit/CharFormat.h"
+
+#include <QColor>
+#include <QObject>
+#include <QRect>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+// The preferences kept between runs, typed, in an INI file under the user's config folder.
+// A missing, empty, unreadable or corrupt file gives the defaults: a value that does not read
+// back as its type is ignored, never trusted. Without a file (tests) everything stays in memory.
+//
+// Adding a preference: a key, a getter that validates what it reads, a setter that calls
+// store(); listeners use changed(key) or a signal of their own.
+class Settings : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The usual place: Pagewick/Pagewick.ini under the user's config folder.
+    static QString defaultPath();
+
+    // `path` empty: kept in memory only.
+    explicit Settings(const QString &path = {}, QObject *parent = nullptr);
+    ~Settings() override;
+
+    QString path() const { return m_path; }
+    // Writes pending changes; false when the file could not be written.
+    bool sync();
+
+    // The editor's font and plain-text colour; nothing when none was chosen yet.
+    std::optional<CharFormat> editorFormat() const;
+    void setEditorFormat(const CharFormat &format);
+    std::optional<QColor> backgroundColour() const;
+    void setBackgroundColour(const QColor &colour);
+
+    // The main window's normal (not maximised) frame and whether it was maximised.
+    std::optional<QRect> windowRect() const;
+    bool windowMaximised() const;
+    void setWindowPlacement(const QRect &rect, bool maximised);
+
+    // The folder of the last file opened or saved.
+    QString lastFolder() const;
+    void setLastFolder(const QString &folder);
+
+    QStringList recentFiles() const;
+    void setRecentFiles(const QStringList &files);
+
+    QStringList findHistory() const;
+    void setFindHistory(const QStringList &entries);
+    QStringList replaceHistory() const;
+    void setReplaceHistory(const QStringList &entries);
+
+    // The switches of the find panel, by name (caseSensitive, wholeWord, regex, ...).
+    bool findSwitch(const QString &name) const;
+    void setFindSwitch(const QString &name, bool on);
+
+signals:
+    void changed(const QString &key);
+    void recentFilesChanged();
+
+private:
+    QVariant load(const QString &key) const;
+    void store(const QString &key, const QVariant &value);
+    QStringList loadList(const QString &key, qsizetype cap) const;
+
+    QString m_path;
+    std::unique_ptr<QSettings> m_file;
+    QVariantHash m_memory;
+};
