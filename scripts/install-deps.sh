@@ -18,6 +18,14 @@ packages=(
   xdg-utils
 )
 
+# `--checks`: also what the extra CI checks need (clang with libFuzzer for `make fuzz`).
+if [ "${1:-}" = "--checks" ]; then
+  packages+=(
+    clang
+    libclang-rt-14-dev
+  )
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg -s "$p" >/dev/null 2>&1 || ! dpkg -s "$p" 2>/dev/null | grep -q '^Status: install ok installed'; then
