@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 
-bash scripts/install-deps.sh --ci
+bash scripts/install-deps.sh --checks
 make package BUILD_DIR="$BUILD_DIR"
 
 shopt -s nullglob

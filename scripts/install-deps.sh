@@ -22,8 +22,16 @@ packages=(
   file
 )
 
-if [ "${1:-}" = "--ci" ]; then
-  packages+=(lintian desktop-file-utils appstream)
+# `--checks`: also what the extra CI checks need: clang with libFuzzer for `make fuzz`, lintian
+# and the desktop validators for the package check.
+if [ "${1:-}" = "--checks" ]; then
+  packages+=(
+    clang
+    libclang-rt-14-dev
+    lintian
+    desktop-file-utils
+    appstream
+  )
 fi
 
 missing=()

@@ -3,8 +3,14 @@
 #include "core/StatusFigures.h"
 #include "core/TextEncoding.h"
 
+#include "support/ChildProcess.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
 using namespace Qt::StringLiterals;
 
@@ -20,9 +26,20 @@ private slots:
     void roundTripsByteForByte();
     void reportsUndecodableBytes_data();
     void reportsUndecodableBytes();
+    void claimsLosslessOnlyWhenTheBytesComeBack_data();
+    void claimsLosslessOnlyWhenTheBytesComeBack();
     void keepsCharactersOutsideGbk();
     void savesThroughATemporaryFile();
     void reportsUnreadableAndUnwritableFiles();
+    void fullDiskKeepsTheFileWhole_data();
+    void fullDiskKeepsTheFileWhole();
+    void refusesWhatIsNotARegularFile_data();
+    void refusesWhatIsNotARegularFile();
+    void asksSizeBeforeReadingALargeFile();
+    void writesThroughLinks();
+    void readOnlyFileAndFolder();
+    void inPlaceWriteNeverLosesTheOldBytes_data();
+    void inPlaceWriteNeverLosesTheOldBytes();
     void detectsLineEnding_data();
     void detectsLineEnding();
     void validatesUtf8_data();
@@ -81,6 +98,24 @@ void DocumentFileTest::roundTripsByteForByte_data()
         << u"<meta charset=utf-8>你好"_s;
     QTest::newRow("gb18030 four-byte") << QByteArray("\x95\x32\x82\x36", 4) << TextEncoding::Gbk
                                        << u"𠀀"_s;
+    // A U+FEFF that belongs to the text, not a byte-order mark, is kept.
+    QTest::newRow("gb18030 leading U+FEFF")
+        << QByteArray("\x84\x31\x95\x33<p>\xC4\xE3", 9) << TextEncoding::Gbk << u"\uFEFF<p>你"_s;
+    QTest::newRow("gb18030 U+FEFF opening a later slice")
+        << QByteArray(QByteArray((1 << 20) + 5, 'a') + "\n\x84\x31\x95\x33\xC4\xE3")
+        << TextEncoding::Gbk << QString(QString((1 << 20) + 5, u'a') + u"\n\uFEFF你"_s);
+    QTest::newRow("utf-16le text starting with U+FEFF") << QByteArray("\xFF\xFE\xFF\xFE"
+                                                                      "A\0",
+                                                                      6)
+                                                        << TextEncoding::Utf16LeBom << u"\uFEFFA"_s;
+    QTest::newRow("utf-16be text starting with U+FEFF")
+        << QByteArray("\xFE\xFF\xFE\xFF\0A", 6) << TextEncoding::Utf16BeBom << u"\uFEFFA"_s;
+    QTest::newRow("utf-8 bom then U+FEFF") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xE4\xBD\xA0")
+                                           << TextEncoding::Utf8Bom << u"\uFEFF你"_s;
+    // Valid UTF-8 that declares GBK: GBK fails, UTF-8 takes it whole, no stale alarm.
+    QTest::newRow("utf-8 declaring gbk")
+        << QByteArray::fromHex("3c6d65746120636861727365743d67626b3ee4bda0") << TextEncoding::Utf8
+        << u"<meta charset=gbk>你"_s;
 }
 
 void DocumentFileTest::roundTripsByteForByte()
@@ -92,8 +127,9 @@ void DocumentFileTest::roundTripsByteForByte()
     const DecodedDocument doc = DocumentFile::decode(bytes);
     QCOMPARE(doc.encoding, encoding);
     QVERIFY(doc.lossless);
-    QCOMPARE(QString::fromUtf8(doc.utf8), text);
+    QCOMPARE(doc.utf8, text.toUtf8()); // QString::fromUtf8 would hide a leading U+FEFF
     QCOMPARE(doc.byteSize, bytes.size() - Encodings::byteOrderMark(encoding).size());
+    QCOMPARE(Encodings::encodedSize(doc.utf8, encoding), doc.byteSize);
     QCOMPARE(DocumentFile::encode(doc.utf8, doc.encoding), bytes);
 
     QTemporaryDir dir;
@@ -126,6 +162,40 @@ void DocumentFileTest::reportsUndecodableBytes()
     QCOMPARE(doc.encoding, TextEncoding::Gbk);
     QVERIFY(!doc.lossless);
     QVERIFY(QString::fromUtf8(doc.utf8).contains(QChar::ReplacementCharacter));
+}
+
+// Whatever the bytes, "lossless" must mean that encoding the text gives them back.
+void DocumentFileTest::claimsLosslessOnlyWhenTheBytesComeBack_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("lossless");
+    QTest::newRow("utf-16le lone high surrogate") << QByteArray("\xFF\xFE\x00\xD8", 4) << false;
+    QTest::newRow("utf-16le lone low surrogate after text") << QByteArray("\xFF\xFE"
+                                                                          "a\0\x00\xDC",
+                                                                          6)
+                                                            << false;
+    QTest::newRow("utf-16be high surrogate at the end")
+        << QByteArray("\xFE\xFF\0a\xD8\x3D", 6) << false;
+    QTest::newRow("utf-16le odd byte count") << QByteArray("\xFF\xFE"
+                                                           "a\0b",
+                                                           5)
+                                             << false;
+    QTest::newRow("utf-16le surrogate pair") << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6) << true;
+    QTest::newRow("utf-8 declaring gbk")
+        << QByteArray::fromHex("3c6d65746120636861727365743d67626b3ee4bda0") << true;
+    QTest::newRow("bom-less U+FEFF in gb18030") << QByteArray("\x84\x31\x95\x33", 4) << true;
+}
+
+void DocumentFileTest::claimsLosslessOnlyWhenTheBytesComeBack()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, lossless);
+    const DecodedDocument doc = DocumentFile::decode(bytes);
+    QCOMPARE(doc.lossless, lossless);
+    const QByteArray again = DocumentFile::encode(doc.utf8, doc.encoding);
+    QCOMPARE(again == bytes, lossless);
+    if (!lossless)
+        QVERIFY(QString::fromUtf8(doc.utf8).contains(QChar::ReplacementCharacter));
 }
 
 void DocumentFileTest::keepsCharactersOutsideGbk()
@@ -164,6 +234,260 @@ void DocumentFileTest::reportsUnreadableAndUnwritableFiles()
     QVERIFY(QFileInfo(dir.filePath(u"folder"_s)).isDir());
     QVERIFY(!DocumentFile::save(dir.filePath(u"no/such/dir/page.html"_s), "x", TextEncoding::Gbk)
                  .isEmpty());
+}
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A page of `size` ASCII bytes with line ends, different for each `seed`.
+QByteArray page(qsizetype size, char seed)
+{
+    QByteArray bytes;
+    while (bytes.size() < size)
+        bytes += "<p>" + QByteArray(60, seed) + "</p>\r\n";
+    bytes.truncate(size);
+    return bytes;
+}
+
+// Lets an unprivileged child reach `dir` (QTemporaryDir makes it for its owner only).
+void openToOthers(const QTemporaryDir &dir)
+{
+    QFile::setPermissions(dir.path(),
+                          QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
+}
+
+} // namespace
+
+// A full disk (here: a file-size limit) must fail the save, name the cause and leave the
+// old file and nothing else in the folder.
+void DocumentFileTest::fullDiskKeepsTheFileWhole_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("newSize");
+    QTest::newRow("nothing fits, small page") << 0 << 100;
+    QTest::newRow("first 4 KB fit") << 4096 << 7995;
+    QTest::newRow("large page cut in a later slice") << (3 << 20) << (5 << 20);
+}
+
+void DocumentFileTest::fullDiskKeepsTheFileWhole()
+{
+    QFETCH(int, limit);
+    QFETCH(int, newSize);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"page.html"_s);
+    const QByteArray old = page(7995, 'o');
+    QVERIFY(writeAll(path, old));
+    const QByteArray text = page(newSize, 'n');
+
+    const QByteArray reason = runInChild({rlim_t(limit)}, [&] {
+        return DocumentFile::save(path, text, TextEncoding::Gbk).toUtf8();
+    });
+    QCOMPARE(QString::fromUtf8(reason), u"磁盘空间不足"_s);
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"page.html"_s});
+
+    // Text outside ASCII goes through the encoder's slices: the same holds.
+    const QByteArray chinese = QString(newSize / 2, u'表').toUtf8();
+    const QByteArray again = runInChild({rlim_t(limit)}, [&] {
+        return DocumentFile::save(path, chinese, TextEncoding::Gbk).toUtf8();
+    });
+    QCOMPARE(QString::fromUtf8(again), u"磁盘空间不足"_s);
+    QCOMPARE(readAll(path), old);
+}
+
+// Folders, FIFOs, devices and sockets are refused at once, for opening and for saving, and
+// stay what they were.
+void DocumentFileTest::refusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("directory") << u"directory"_s << u"这是一个文件夹，不是文件"_s;
+    QTest::newRow("fifo without a writer")
+        << u"fifo"_s << u"这是一个命名管道（FIFO），不是普通文件"_s;
+    QTest::newRow("/dev/zero") << u"/dev/zero"_s << u"这是一个设备文件，不是普通文件"_s;
+    QTest::newRow("/dev/urandom") << u"/dev/urandom"_s << u"这是一个设备文件，不是普通文件"_s;
+    QTest::newRow("socket") << u"socket"_s << u"这是一个套接字，不是普通文件"_s;
+    QTest::newRow("link to a fifo") << u"link"_s << u"这是一个命名管道（FIFO），不是普通文件"_s;
+}
+
+void DocumentFileTest::refusesWhatIsNotARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString path = kind.startsWith(u'/') ? kind : dir.filePath(kind);
+    int socketFd = -1;
+    if (kind == u"directory") {
+        QVERIFY(QDir(dir.path()).mkdir(kind));
+    } else if (kind == u"fifo" || kind == u"link") {
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"fifo"_s)).constData(), 0600), 0);
+        if (kind == u"link")
+            QVERIFY(QFile::link(dir.filePath(u"fifo"_s), path));
+    } else if (kind == u"socket") {
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (name.size() >= qsizetype(sizeof address.sun_path))
+            QSKIP("temporary path too long for a socket");
+        std::memcpy(address.sun_path, name.constData(), name.size());
+        QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    }
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+    const LoadResult loaded = DocumentFile::load(path);
+    QVERIFY(!loaded.ok);
+    QCOMPARE(loaded.error, reason);
+    if (!kind.startsWith(u'/')) // /dev/null aside, a device is no place to try a save
+        QCOMPARE(DocumentFile::save(path, "x", TextEncoding::Gbk), reason);
+    QCOMPARE(DocumentFile::save(u"/dev/null"_s, "x", TextEncoding::Gbk),
+             u"这是一个设备文件，不是普通文件"_s);
+    QVERIFY(!DocumentFile::needsInPlaceWrite(path));
+
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+    if (socketFd >= 0)
+        ::close(socketFd);
+}
+
+void DocumentFileTest::asksSizeBeforeReadingALargeFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"huge.html"_s);
+    // Sparse: takes no disk space, and load() must not read it.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(DocumentFile::LargeFileSize + 1));
+    file.close();
+    const LoadResult result = DocumentFile::load(path, DocumentFile::LargeFileSize);
+    QVERIFY(!result.ok);
+    QVERIFY(result.tooLarge);
+    QCOMPARE(result.fileSize, DocumentFile::LargeFileSize + 1);
+    QVERIFY(DocumentFile::memoryToOpen(result.fileSize) > result.fileSize);
+
+    // At the limit a file is read without asking.
+    QVERIFY(writeAll(path, "<p>x</p>"));
+    const LoadResult small = DocumentFile::load(path, 8);
+    QVERIFY(small.ok);
+    QVERIFY(!small.tooLarge);
+    QCOMPARE(small.document.utf8, QByteArray("<p>x</p>"));
+}
+
+// A symbolic link is written through and stays a link. A hard link is not: the safe save
+// puts a new file under the saved name, and the other name keeps the old bytes. Nothing is
+// lost that way, and writing in place would give up the whole-or-nothing save.
+void DocumentFileTest::writesThroughLinks()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"real.html"_s);
+    const QString link = dir.filePath(u"link.html"_s);
+    const QString hard = dir.filePath(u"hard.html"_s);
+    QVERIFY(writeAll(target, "old"));
+    QVERIFY(QFile::link(target, link));
+    QCOMPARE(DocumentFile::save(link, "through the link", TextEncoding::Gbk), QString());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QCOMPARE(readAll(target), QByteArray("through the link"));
+
+    QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(hard).constData()), 0);
+    QCOMPARE(DocumentFile::save(hard, "new under one name", TextEncoding::Gbk), QString());
+    QCOMPARE(readAll(hard), QByteArray("new under one name"));
+    QCOMPARE(readAll(target), QByteArray("through the link"));
+
+    // A file that vanished since it was opened is written anew; one whose folder vanished
+    // is reported.
+    QVERIFY(QFile::remove(hard));
+    QCOMPARE(DocumentFile::save(hard, "again", TextEncoding::Gbk), QString());
+    QCOMPARE(readAll(hard), QByteArray("again"));
+    const LoadResult vanished = DocumentFile::load(dir.filePath(u"gone.html"_s));
+    QVERIFY(!vanished.ok);
+    QCOMPARE(vanished.error, qt_error_string(ENOENT));
+}
+
+// Read-only places, seen by a user for whom permissions count.
+void DocumentFileTest::readOnlyFileAndFolder()
+{
+    QTemporaryDir dir;
+    openToOthers(dir);
+    const QString folder = dir.filePath(u"locked"_s);
+    QVERIFY(QDir(dir.path()).mkdir(u"locked"_s));
+    const QString inFolder = folder + u"/page.html"_s;
+    const QString readOnly = dir.filePath(u"readonly.html"_s);
+    QVERIFY(writeAll(inFolder, "old page"));
+    QVERIFY(writeAll(readOnly, "old read-only"));
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                     QFile::ReadOther | QFile::WriteOther;
+    QVERIFY(QFile::setPermissions(inFolder, all));
+    QVERIFY(
+        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                              QFile::ExeGroup | QFile::ReadOther |
+                                              QFile::ExeOther));
+
+    const QByteArray out = runInChild({RLIM_INFINITY, true}, [&] {
+        return (DocumentFile::save(readOnly, "new", TextEncoding::Gbk) + u'|' +
+                DocumentFile::save(inFolder, "new page", TextEncoding::Gbk) + u'|' +
+                (DocumentFile::needsInPlaceWrite(inFolder) ? u"in place"_s : u"-"_s) + u'|' +
+                DocumentFile::save(folder + u"/new.html"_s, "x", TextEncoding::Gbk))
+            .toUtf8();
+    });
+    QVERIFY(QFile::setPermissions(folder, QFile::permissions(folder) | QFile::WriteOwner));
+    const QString shown = QDir::toNativeSeparators(folder);
+    const QString noTemporary =
+        u"文件夹“%1”不允许新建文件，而保存要先在其中写一个临时文件"_s.arg(shown);
+    QCOMPARE(QString::fromUtf8(out).split(u'|'),
+             (QStringList{u"文件是只读的"_s, noTemporary, u"in place"_s, noTemporary}));
+    QCOMPARE(readAll(readOnly), QByteArray("old read-only"));
+    QCOMPARE(readAll(inFolder), QByteArray("old page"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{u"page.html"_s});
+}
+
+// The direct write: growth goes past the old end first, so a full disk leaves the old bytes;
+// a shorter text cuts the file after it is written.
+void DocumentFileTest::inPlaceWriteNeverLosesTheOldBytes_data()
+{
+    QTest::addColumn<int>("oldSize");
+    QTest::addColumn<int>("newSize");
+    QTest::addColumn<int>("limit"); // -1: none
+    QTest::addColumn<bool>("written");
+    QTest::newRow("grows") << 100 << 7995 << -1 << true;
+    QTest::newRow("shrinks") << 7995 << 100 << -1 << true;
+    QTest::newRow("same size") << 500 << 500 << -1 << true;
+    QTest::newRow("grows onto a full disk") << 4000 << 7995 << 4096 << false;
+    QTest::newRow("grows onto a disk with no room") << 4000 << 4001 << 4000 << false;
+    QTest::newRow("shrinks with no room to grow") << 7995 << 100 << 7995 << true;
+}
+
+void DocumentFileTest::inPlaceWriteNeverLosesTheOldBytes()
+{
+    QFETCH(int, oldSize);
+    QFETCH(int, newSize);
+    QFETCH(int, limit);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"page.html"_s);
+    const QByteArray old = page(oldSize, 'o');
+    const QByteArray text = page(newSize, 'n');
+    QVERIFY(writeAll(path, old));
+    const QByteArray reason = runInChild({limit < 0 ? RLIM_INFINITY : rlim_t(limit)}, [&] {
+        return DocumentFile::saveInPlace(path, text, TextEncoding::Gbk).toUtf8();
+    });
+    QCOMPARE(QString::fromUtf8(reason), written ? QString() : u"磁盘空间不足"_s);
+    QCOMPARE(readAll(path), written ? text : old);
 }
 
 void DocumentFileTest::detectsLineEnding_data()

@@ -1,5 +1,6 @@
 #include "ScriptedUiServices.h"
 #include "app/MainWindow.h"
+#include "ChildProcess.h"
 #include "core/ActionIds.h"
 #include "document/DocumentController.h"
 #include "document/StatusBar.h"
@@ -9,6 +10,8 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +64,12 @@ private slots:
     void reportsFailedSaveAndKeepsTheDocumentModified();
     void reportsFailedOpenAndKeepsTheText();
     void asksBeforeOpeningALossyFile();
+    void opensOnlyRegularFiles_data();
+    void opensOnlyRegularFiles();
+    void asksBeforeOpeningAVeryLargeFile();
+    void fullDiskFailsTheSaveAndKeepsTheDocumentModified();
+    void offersAnInPlaceWriteInAReadOnlyFolder_data();
+    void offersAnInPlaceWriteInAReadOnlyFolder();
     void statusFigures_data();
     void statusFigures();
     void sizeFollowsEditsIncrementally();
@@ -191,6 +200,12 @@ void DocumentTest::openedFilesSaveBackByteForByte_data()
     QTest::newRow("utf-8") << QByteArray("<p>\xE4\xBD\xA0\xE5\xA5\xBD</p>\n");
     QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF<p>\xE4\xBD\xA0</p>\r\n");
     QTest::newRow("gb18030 four-byte") << QByteArray("x\x95\x32\x82\x36y");
+    QTest::newRow("gb18030 leading U+FEFF") << QByteArray("\x84\x31\x95\x33<p>\xC4\xE3</p>");
+    QTest::newRow("utf-16le leading U+FEFF") << QByteArray("\xFF\xFE\xFF\xFE"
+                                                           "A\0",
+                                                           6);
+    QTest::newRow("utf-8 declaring gbk")
+        << QByteArray::fromHex("3c6d65746120636861727365743d67626b3ee4bda0");
 }
 
 void DocumentTest::openedFilesSaveBackByteForByte()
@@ -208,6 +223,7 @@ void DocumentTest::openedFilesSaveBackByteForByte()
     trigger(window, ActionId::Save);
     QCOMPARE(readFile(copy), bytes);
     QCOMPARE(ui.errors, QStringList());
+    QCOMPARE(ui.questions, QStringList()); // no alarm about bytes that open losslessly
 }
 
 void DocumentTest::savesChineseAsGbkAndKeepsCharactersOutsideIt()
@@ -333,6 +349,138 @@ void DocumentTest::asksBeforeOpeningALossyFile()
     ui.yesNoAnswers << true;
     QVERIFY(window.openAtStart(path));
     QVERIFY(window.editor()->wholeText().contains(QChar::ReplacementCharacter));
+
+    // A lone surrogate in UTF-16 cannot be kept either: asked before it opens.
+    const QString surrogate = m_dir.filePath(u"surrogate.html"_s);
+    writeFile(surrogate, QByteArray("\xFF\xFE\x00\xD8", 4));
+    ui.yesNoAnswers << false;
+    QVERIFY(!window.openAtStart(surrogate));
+    QCOMPARE(ui.questions.size(), 3);
+    QCOMPARE(window.document()->filePath(), path);
+}
+
+void DocumentTest::opensOnlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("path"); // relative: made in the test's folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("/dev/zero") << u"/dev/zero"_s << u"这是一个设备文件，不是普通文件"_s;
+    QTest::newRow("/dev/urandom") << u"/dev/urandom"_s << u"这是一个设备文件，不是普通文件"_s;
+    QTest::newRow("fifo") << u"fifo"_s << u"这是一个命名管道（FIFO），不是普通文件"_s;
+    QTest::newRow("directory") << u"folder"_s << u"这是一个文件夹，不是文件"_s;
+}
+
+void DocumentTest::opensOnlyRegularFiles()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    if (path == u"fifo") {
+        path = m_dir.filePath(path);
+        QFile::remove(path);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (path == u"folder") {
+        path = m_dir.filePath(path);
+        QVERIFY(QDir(m_dir.path()).mkpath(path));
+    }
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.editor()->insertSnippet(u"unsaved"_s);
+    const QByteArray text = window.editor()->utf8Text().toByteArray();
+    ui.yesNoCancelAnswers << UiServices::Answer::No;
+    ui.openFileAnswers << path;
+    trigger(window, ActionId::Open);
+    QCOMPARE(ui.errors,
+             QStringList{u"无法打开文件“%1”：%2"_s.arg(QDir::toNativeSeparators(path), reason)});
+    QCOMPARE(window.editor()->utf8Text().toByteArray(), text);
+    QVERIFY(window.document()->isModified());
+    QCOMPARE(window.document()->filePath(), QString());
+}
+
+void DocumentTest::asksBeforeOpeningAVeryLargeFile()
+{
+    const QString path = m_dir.filePath(u"large.html"_s);
+    writeFile(path, QByteArray(3 << 20, 'x'));
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.document()->setLargeFileSize(2 << 20);
+
+    ui.yesNoAnswers << false;
+    QVERIFY(!window.openAtStart(path));
+    QCOMPARE(ui.questions.size(), 1);
+    QCOMPARE(ui.questions.first(),
+             u"文件“%1”有 3 MB，打开它大约要占用 15 MB 内存，并要等一会儿。仍要打开吗？"_s.arg(
+                 QDir::toNativeSeparators(path)));
+    QCOMPARE(window.editor()->utf8Text().toByteArray(), htmlTemplate);
+    QCOMPARE(ui.errors, QStringList());
+
+    ui.yesNoAnswers << true;
+    QVERIFY(window.openAtStart(path));
+    QCOMPARE(window.editor()->utf8Text().size(), 3 << 20);
+    QCOMPARE(window.document()->filePath(), path);
+}
+
+// Run in a child whose file-size limit makes every write beyond 0 bytes fail.
+void DocumentTest::fullDiskFailsTheSaveAndKeepsTheDocumentModified()
+{
+    const QString path = m_dir.filePath(u"full.html"_s);
+    const QByteArray old = QByteArray(7995, 'o');
+    writeFile(path, old);
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    const QByteArray out = runInChild({0}, [&] {
+        ui.saveFileAnswers << path;
+        trigger(window, ActionId::Save);
+        return (ui.errors.join(u'|') + u'|' +
+                (window.document()->isModified() ? u"modified"_s : u"clean"_s))
+            .toUtf8();
+    });
+    QCOMPARE(QString::fromUtf8(out),
+             u"无法保存文件“%1”：磁盘空间不足|modified"_s.arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(readFile(path), old);
+}
+
+// A folder that takes no new files but holds a writable page: the user is told why and may
+// have the page rewritten in place.
+void DocumentTest::offersAnInPlaceWriteInAReadOnlyFolder_data()
+{
+    QTest::addColumn<bool>("agree");
+    QTest::newRow("rewritten") << true;
+    QTest::newRow("declined") << false;
+}
+
+void DocumentTest::offersAnInPlaceWriteInAReadOnlyFolder()
+{
+    QFETCH(bool, agree);
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(),
+                          QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
+    const QString path = dir.filePath(u"page.html"_s);
+    writeFile(path, QByteArray(100, 'o'));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
+                                            QFile::WriteOther));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther));
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    const QByteArray text = window.editor()->utf8Text().toByteArray();
+    const QByteArray out = runInChild({RLIM_INFINITY, true}, [&] {
+        ui.yesNoAnswers << agree;
+        const bool saved = window.document()->saveToFile(path);
+        return (ui.questions.join(u'|') + u'|' + ui.errors.join(u'|') + u'|' +
+                (saved ? u"saved"_s : u"not saved"_s) + u'|' +
+                (window.document()->isModified() ? u"modified"_s : u"clean"_s))
+            .toUtf8();
+    });
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::WriteOwner));
+    const QString shown = QDir::toNativeSeparators(path);
+    const QString question =
+        u"无法安全保存文件“%1”：文件夹“%2”不允许新建文件，而保存要先在其中写一个临时文件。\n\n"
+        "可以直接改写这个文件。磁盘空间不足时文件会保持原样；"
+        "但改写中途若程序或电脑停止，文件可能只写了一部分。要直接改写吗？"_s.arg(
+            shown, QDir::toNativeSeparators(dir.path()));
+    QCOMPARE(QString::fromUtf8(out).split(u'|'),
+             (QStringList{question, QString(), agree ? u"saved"_s : u"not saved"_s,
+                          agree ? u"clean"_s : u"modified"_s}));
+    QCOMPARE(readFile(path), agree ? text : QByteArray(100, 'o'));
 }
 
 void DocumentTest::statusFigures_data()

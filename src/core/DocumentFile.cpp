@@ -1,13 +1,65 @@
 #include "core/DocumentFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr qsizetype SliceSize = 1 << 20;
+
+// UTF-8 cannot hold a lone surrogate: show each as a replacement character.
+QString withoutLoneSurrogates(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+// Why a write came up short. A full disk, a quota and a file-size limit all mean the same
+// to the user; a short write with no reason given is most likely the disk too.
+QString shortWriteReason(int error)
+{
+    if (error == 0 || error == ENOSPC || error == EDQUOT || error == EFBIG)
+        return u"磁盘空间不足"_s;
+    return qt_error_string(error);
+}
+
+// What a path that is not a regular file is, for the message that refuses it.
+QString notARegularFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return u"这是一个文件夹，不是文件"_s;
+    if (S_ISFIFO(mode))
+        return u"这是一个命名管道（FIFO），不是普通文件"_s;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return u"这是一个设备文件，不是普通文件"_s;
+    if (S_ISSOCK(mode))
+        return u"这是一个套接字，不是普通文件"_s;
+    return u"这不是普通文件"_s;
+}
+
+bool folderTakesNewFiles(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
 
 // Decodes `bytes` into UTF-8 and checks that encoding the text again reproduces the bytes.
 // Works in slices that end behind a line feed: in every encoding decoded here (GB18030 and
@@ -17,7 +69,8 @@ bool decodeVerified(QByteArrayView bytes, TextEncoding encoding, QByteArray &utf
 {
     const char *name = Encodings::converterName(encoding);
     const bool wide = encoding == TextEncoding::Utf16LeBom || encoding == TextEncoding::Utf16BeBom;
-    QStringEncoder encoder(name);
+    // A U+FEFF inside the bytes is text: the byte-order mark, if any, is already cut off.
+    QStringEncoder encoder(name, QStringConverter::Flag::ConvertInitialBom);
     utf8.reserve(bytes.size() + bytes.size() / 2);
     bool lossless = true;
     qsizetype at = 0;
@@ -29,14 +82,17 @@ bool decodeVerified(QByteArrayView bytes, TextEncoding encoding, QByteArray &utf
                 end = lf + 1;
         }
         const QByteArrayView slice = bytes.sliced(at, end - at);
-        QStringDecoder decoder(name, QStringConverter::Flag::Stateless);
+        QStringDecoder decoder(name, QStringConverter::Flag::Stateless |
+                                         QStringConverter::Flag::ConvertInitialBom);
         const QString text = decoder.decode(slice);
         const QByteArray again = encoder.encode(text);
-        const bool same = !decoder.hasError() && QByteArrayView(again) == slice;
+        // The text is kept as UTF-8, which has no lone surrogates (a UTF-16 file may).
+        const bool storable = QStringView(text).isValidUtf16();
+        const bool same = !decoder.hasError() && storable && QByteArrayView(again) == slice;
         lossless = lossless && same;
-        utf8 += text.toUtf8();
+        utf8 += storable ? text.toUtf8() : withoutLoneSurrogates(text).toUtf8();
         // The decoder drops a character cut off at the end: show that it was there.
-        if (!same && slice.startsWith(again))
+        if (!same && again.size() < slice.size() && slice.startsWith(again))
             utf8 += "\xEF\xBF\xBD";
         at = end;
     }
@@ -63,6 +119,7 @@ DecodedDocument decode(const QByteArray &bytes)
         doc.encoding = encoding;
         doc.utf8 = bomSize == 0 ? bytes : bytes.sliced(bomSize);
         doc.byteSize = doc.utf8.size();
+        doc.lossless = true; // an earlier attempt in another encoding may have failed
     };
 
     for (TextEncoding bom :
@@ -101,20 +158,65 @@ DecodedDocument decode(const QByteArray &bytes)
     return doc;
 }
 
-LoadResult load(const QString &path)
+qint64 memoryToOpen(qint64 fileSize)
+{
+    // Read bytes (1), decoded text (up to 1.5), the editor's text and its styles (1.5 each).
+    return fileSize * 5;
+}
+
+LoadResult load(const QString &path, qint64 sizeLimit)
 {
     LoadResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
+    const QByteArray name = QFile::encodeName(path);
+    // Look before opening: opening a FIFO waits for a writer, opening a device may act.
+    struct stat info;
+    if (::stat(name.constData(), &info) != 0) {
+        result.error = qt_error_string(errno);
         return result;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
+    if (!S_ISREG(info.st_mode)) {
+        result.error = notARegularFile(info.st_mode);
         return result;
     }
-    result.document = decode(bytes);
+    // Non-blocking, and checked again on the open file, in case the path changed meanwhile.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = qt_error_string(errno);
+        return result;
+    }
+    if (::fstat(fd, &info) != 0)
+        info.st_mode = 0;
+    if (!S_ISREG(info.st_mode)) {
+        result.error = notARegularFile(info.st_mode);
+        ::close(fd);
+        return result;
+    }
+    result.fileSize = info.st_size;
+    if (sizeLimit >= 0 && info.st_size > sizeLimit) {
+        result.tooLarge = true;
+        result.error = u"文件太大"_s;
+        ::close(fd);
+        return result;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        result.error = file.errorString();
+        ::close(fd);
+        return result;
+    }
+    try {
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            result.error = file.errorString();
+            return result;
+        }
+        result.document = decode(bytes);
+    } catch (const std::bad_alloc &) {
+        result.document = {};
+        result.error = u"内存不足"_s;
+        return result;
+    }
     result.ok = true;
     return result;
 }
@@ -129,8 +231,10 @@ static bool writeEncoded(QByteArrayView utf8, TextEncoding encoding, Sink &&sink
         return false;
     if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom)
         return sink(utf8);
-    QStringDecoder fromUtf8(QStringDecoder::Utf8);
-    QStringEncoder encoder(Encodings::converterName(encoding));
+    // A U+FEFF at the start of the text is a character of the text, never a mark to drop.
+    QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringEncoder encoder(Encodings::converterName(encoding),
+                           QStringConverter::Flag::ConvertInitialBom);
     for (qsizetype at = 0; at < utf8.size(); at += SliceSize) {
         const QString text = fromUtf8.decode(utf8.sliced(at, std::min(SliceSize, utf8.size() - at)));
         if (!sink(QByteArray(encoder.encode(text))))
@@ -152,19 +256,126 @@ QByteArray encode(QByteArrayView utf8, TextEncoding encoding)
 
 QString save(const QString &path, QByteArrayView utf8, TextEncoding encoding)
 {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    // Replacing a device, a FIFO or a folder with a file is never what the user meant.
+    const bool exists = ::stat(name.constData(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode))
+        return notARegularFile(info.st_mode);
+    if (exists && ::access(name.constData(), W_OK) != 0)
+        return u"文件是只读的"_s;
+
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: every write reaches the system at once, so a short one is seen at once.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (!folderTakesNewFiles(path))
+            return u"文件夹“%1”不允许新建文件，而保存要先在其中写一个临时文件"_s.arg(
+                QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
         return file.errorString();
-    const bool written = writeEncoded(utf8, encoding, [&file](QByteArrayView bytes) {
-        return file.write(bytes.data(), bytes.size()) == bytes.size();
+    }
+    int error = 0;
+    qint64 total = 0;
+    bool written = writeEncoded(utf8, encoding, [&](QByteArrayView bytes) {
+        errno = 0;
+        const qint64 n = file.write(bytes.data(), bytes.size());
+        if (n != bytes.size()) {
+            error = errno;
+            return false;
+        }
+        total += n;
+        return true;
     });
+    // QSaveFile::commit() does not report a failed flush or sync: check both before it.
+    if (written && !file.flush()) {
+        error = errno;
+        written = false;
+    }
+    if (written && ::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
+        error = errno;
+        written = false;
+    }
+    if (written && file.size() != total) {
+        error = 0;
+        written = false;
+    }
     if (!written) {
-        const QString reason = file.errorString();
+        const QString reason = shortWriteReason(error);
         file.cancelWriting();
         return reason;
     }
     if (!file.commit())
         return file.errorString();
+    return {};
+}
+
+bool needsInPlaceWrite(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    return ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(name.constData(), W_OK) == 0 && !folderTakesNewFiles(path);
+}
+
+// Writes all of `bytes` at `offset`; false with errno set (0 for a silent short write).
+static bool writeAllAt(int fd, QByteArrayView bytes, off_t offset)
+{
+    while (!bytes.isEmpty()) {
+        errno = 0;
+        const ssize_t n = ::pwrite(fd, bytes.data(), size_t(bytes.size()), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes = bytes.sliced(n);
+        offset += n;
+    }
+    return true;
+}
+
+QString saveInPlace(const QString &path, QByteArrayView utf8, TextEncoding encoding)
+{
+    const QByteArray name = QFile::encodeName(path);
+    QByteArray bytes;
+    try {
+        bytes = encode(utf8, encoding);
+    } catch (const std::bad_alloc &) {
+        return u"内存不足"_s;
+    }
+    // No O_TRUNC: the old bytes stay until the new ones are known to fit.
+    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return qt_error_string(errno);
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return qt_error_string(error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return notARegularFile(info.st_mode);
+    }
+    const qint64 oldSize = info.st_size;
+    const qint64 newSize = bytes.size();
+    if (newSize > oldSize &&
+        !writeAllAt(fd, QByteArrayView(bytes).sliced(oldSize), off_t(oldSize))) {
+        const int error = errno;
+        // Give back what was added: the old content was never touched.
+        [[maybe_unused]] const int ignored = ::ftruncate(fd, off_t(oldSize));
+        ::close(fd);
+        return shortWriteReason(error);
+    }
+    bool overwritten =
+        writeAllAt(fd, QByteArrayView(bytes).first(std::min(oldSize, newSize)), 0) &&
+        (newSize >= oldSize || ::ftruncate(fd, off_t(newSize)) == 0) &&
+        (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
+    int error = errno;
+    if (::close(fd) != 0 && overwritten) {
+        error = errno;
+        overwritten = false;
+    }
+    if (!overwritten)
+        return u"写入中途失败，文件可能只写了一部分：%1"_s.arg(shortWriteReason(error));
     return {};
 }
 

@@ -19,7 +19,10 @@ struct DecodedDocument
 struct LoadResult
 {
     bool ok = false;
-    QString error; // the system's reason when !ok
+    QString error; // the reason when !ok
+    // Not read because the file is larger than the limit load() was given; ok is false.
+    bool tooLarge = false;
+    qint64 fileSize = 0;
     DecodedDocument document;
 };
 
@@ -30,14 +33,35 @@ namespace DocumentFile {
 // else GBK. "Lossless" means the bytes come back unchanged when the text is encoded again.
 DecodedDocument decode(const QByteArray &bytes);
 
-LoadResult load(const QString &path);
+// Files above this size are opened only after the user agrees.
+constexpr qint64 LargeFileSize = qint64(1) << 30;
+
+// Roughly the memory a file of `fileSize` bytes takes while it is opened and edited: the
+// bytes read, the decoded text and the editor's text and styles.
+qint64 memoryToOpen(qint64 fileSize);
+
+// Reads and decodes a regular file. Anything else (folder, device, FIFO, socket) is refused
+// before a byte is read, so nothing blocks or reads without end. A file larger than
+// `sizeLimit` (when >= 0) is not read: tooLarge and fileSize say why.
+LoadResult load(const QString &path, qint64 sizeLimit = -1);
 
 // The file bytes of a text: byte-order mark plus the encoded text. Converts in slices, so
 // no second full-size copy of a large text is made.
 QByteArray encode(QByteArrayView utf8, TextEncoding encoding);
 
-// Writes through QSaveFile: the old file stays whole until the new one is complete.
-// Returns an empty string on success, else the system's reason.
+// Writes through QSaveFile: the old file stays whole until the new one is complete and
+// flushed; a short write (full disk, quota, file-size limit) cancels the save.
+// Returns an empty string on success, else the reason.
 QString save(const QString &path, QByteArrayView utf8, TextEncoding encoding);
+
+// True when save() cannot work only because the folder refuses the temporary file that a
+// safe save needs, while the file itself may be written: then saveInPlace() is the way out.
+bool needsInPlaceWrite(const QString &path);
+
+// Rewrites an existing file in place, for folders that allow no new files. The bytes that
+// grow the file are written first, past its old end, so a full disk leaves the file as it
+// was; only then is the old content overwritten. A crash during that last step can leave the
+// file half written, which is why the user is asked first.
+QString saveInPlace(const QString &path, QByteArrayView utf8, TextEncoding encoding);
 
 } // namespace DocumentFile

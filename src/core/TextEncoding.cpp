@@ -167,10 +167,12 @@ qint64 encodedSize(QByteArrayView utf8, TextEncoding encoding)
         return utf8.size();
     if (encoding == TextEncoding::Gbk && isAscii(utf8))
         return utf8.size();
-    const QString text = QString::fromUtf8(utf8);
+    // QString::fromUtf8 would drop a leading U+FEFF, which is a character of the text here.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(utf8);
     if (encoding != TextEncoding::Gbk)
         return qint64(text.size()) * 2;
-    QStringEncoder encoder(converterName(encoding));
+    QStringEncoder encoder(converterName(encoding), QStringConverter::Flag::ConvertInitialBom);
     return QByteArray(encoder.encode(text)).size();
 }
 

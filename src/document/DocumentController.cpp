@@ -103,7 +103,20 @@ void DocumentController::openDocument()
 bool DocumentController::openFile(const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
-    LoadResult result = DocumentFile::load(path);
+    LoadResult result = DocumentFile::load(path, m_largeFileSize);
+    if (result.tooLarge) {
+        const auto megabytes = [](qint64 bytes) {
+            return QString::number((bytes + (1 << 20) - 1) >> 20);
+        };
+        if (!m_ui->askYesNo(
+                m_dialogParent, u"打开文件"_s,
+                u"文件“%1”有 %2 MB，打开它大约要占用 %3 MB 内存，并要等一会儿。"
+                "仍要打开吗？"_s.arg(shown, megabytes(result.fileSize),
+                                     megabytes(DocumentFile::memoryToOpen(result.fileSize))))) {
+            return false;
+        }
+        result = DocumentFile::load(path);
+    }
     if (!result.ok) {
         m_ui->showError(m_dialogParent, u"打开文件"_s,
                         u"无法打开文件“%1”：%2"_s.arg(shown, result.error));
@@ -146,10 +159,21 @@ bool DocumentController::saveDocumentAs()
 
 bool DocumentController::saveToFile(const QString &path)
 {
-    const QString error = DocumentFile::save(path, m_editor->utf8Text(), m_encoding);
+    const QString shown = QDir::toNativeSeparators(path);
+    QString error = DocumentFile::save(path, m_editor->utf8Text(), m_encoding);
+    // The folder takes no temporary file but the file itself may be written: offer that.
+    if (!error.isEmpty() && DocumentFile::needsInPlaceWrite(path)) {
+        if (!m_ui->askYesNo(m_dialogParent, u"保存文件"_s,
+                            u"无法安全保存文件“%1”：%2。\n\n"
+                            "可以直接改写这个文件。磁盘空间不足时文件会保持原样；"
+                            "但改写中途若程序或电脑停止，文件可能只写了一部分。"
+                            "要直接改写吗？"_s.arg(shown, error))) {
+            return false;
+        }
+        error = DocumentFile::saveInPlace(path, m_editor->utf8Text(), m_encoding);
+    }
     if (!error.isEmpty()) {
-        m_ui->showError(m_dialogParent, u"保存文件"_s,
-                        u"无法保存文件“%1”：%2"_s.arg(QDir::toNativeSeparators(path), error));
+        m_ui->showError(m_dialogParent, u"保存文件"_s, u"无法保存文件“%1”：%2"_s.arg(shown, error));
         return false;
     }
     resetIdentity(path, m_encoding);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DocumentFile.h"
 #include "core/TextEncoding.h"
 
 #include <QObject>
@@ -35,6 +36,8 @@ public:
     bool openFile(const QString &path);
     // Writes the document to `path`; reports failures. True when written.
     bool saveToFile(const QString &path);
+    // Files larger than this are opened only after the user agrees.
+    void setLargeFileSize(qint64 bytes) { m_largeFileSize = bytes; }
     // Empties the editor and inserts the HTML page skeleton (start-up).
     void insertHtmlTemplate();
 
@@ -76,5 +79,6 @@ private:
     QString m_dialogFolder;
     TextEncoding m_encoding = TextEncoding::Gbk;
     qint64 m_byteSize = 0;
+    qint64 m_largeFileSize = DocumentFile::LargeFileSize;
     bool m_modified = false;
 };
