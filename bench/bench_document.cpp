@@ -43,6 +43,25 @@ double bestOf(int runs, F &&work)
     return best;
 }
 
+// The same markup with no line breaks at all: one line of `size` bytes, as minified pages
+// and generated data files have.
+QByteArray oneLinePage(qsizetype size)
+{
+    QByteArray page = gbkPage(size);
+    page.replace("\r\n", "  ");
+    return page;
+}
+
+// Opening as the user sees it: the text loaded, the caret placed and the window painted.
+double openAndShow(MainWindow &window, const QString &path)
+{
+    return bestOf(3, [&] {
+        window.openAtStart(path);
+        window.repaint();
+        QCoreApplication::processEvents();
+    });
+}
+
 double typingCost(MainWindow &window)
 {
     SourceEditor *editor = window.editor();
@@ -94,11 +113,35 @@ int main(int argc, char *argv[])
     smallWindow.openAtStart(smallPath);
     const double typingSmall = typingCost(smallWindow);
 
+    // One very long line against the same bytes in normal lines.
+    const QString linesPath = dir.filePath(u"lines.html"_s);
+    const QString oneLinePath = dir.filePath(u"oneline.html"_s);
+    const qsizetype longSize = qsizetype(qEnvironmentVariableIntValue("BENCH_LONG_MB")
+                                             ? qEnvironmentVariableIntValue("BENCH_LONG_MB")
+                                             : 50)
+                               << 20;
+    for (const auto &[path, bytes] :
+         {std::pair{linesPath, gbkPage(longSize)}, std::pair{oneLinePath, oneLinePage(longSize)}}) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return 1;
+    }
+    MainWindow longWindow(&ui);
+    longWindow.show();
+    const double openLines = openAndShow(longWindow, linesPath);
+    const double openOneLine = openAndShow(longWindow, oneLinePath);
+    const double typingOneLine = typingCost(longWindow);
+
     std::printf("document of %.1f MB (GBK)\n", big.size() / 1048576.0);
     std::printf("  raw read + decode      %9.1f ms\n", raw);
     std::printf("  open in the editor     %9.1f ms   ratio %.2f\n", open, open / raw);
     std::printf("  save (encode + write)  %9.1f ms   ratio %.2f\n", save, save / raw);
     std::printf("keystroke, 1 KB page     %9.2f us\n", typingSmall);
     std::printf("keystroke, %.0f MB page     %9.2f us   ratio %.2f\n", big.size() / 1048576.0, typingBig, typingBig / typingSmall);
+    std::printf("%.0f MB in normal lines, open + show %9.1f ms\n", longSize / 1048576.0, openLines);
+    std::printf("%.0f MB in one line, open + show     %9.1f ms   ratio %.2f\n",
+                longSize / 1048576.0, openOneLine, openOneLine / openLines);
+    std::printf("keystroke in that one line         %9.2f us   ratio %.2f\n", typingOneLine,
+                typingOneLine / typingSmall);
     return 0;
 }

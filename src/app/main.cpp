@@ -1,9 +1,12 @@
 #include "app/MainWindow.h"
+#include "document/RecoveryKeeper.h"
+#include "document/StatusBar.h"
 #include "toolkit/QtUiServices.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 using namespace Qt::StringLiterals;
@@ -67,8 +70,16 @@ int main(int argc, char *argv[])
 
     QtUiServices ui;
     MainWindow window(&ui);
+    // Destroyed before the window: a clean exit removes the recovery copy.
+    RecoveryKeeper recovery(window.document(), window.editor(), &ui, &window,
+                            RecoveryKeeper::defaultFolder());
+    QObject::connect(&recovery, &RecoveryKeeper::notice, &window, [&window](const QString &text) {
+        window.statusPanels()->showMessage(text, MainWindow::NoticeMs);
+    });
     window.show();
     if (!parser.positionalArguments().isEmpty())
         window.openAtStart(parser.positionalArguments().constFirst());
+    // Once the window is up: text left by a crash is offered.
+    QTimer::singleShot(0, &window, [&recovery] { recovery.offerLeftovers(); });
     return app.exec();
 }

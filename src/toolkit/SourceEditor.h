@@ -41,6 +41,17 @@ public:
     // Selects characters start..end; end -1 is the end of the text (0, -1 selects all).
     void selectRange(int start, int end);
 
+    // Caret to the start of a line (from 1, clamped to the text), scrolled into view.
+    void goToLine(int line);
+    // The loaded text has a line too long to colour and lay out in full at every keystroke.
+    bool hasVeryLongLines() const { return m_veryLongLines; }
+    // Lines longer than this many bytes count as very long. A text with one is shown
+    // uncoloured, and of each very long line only the first ShownOfLongLine bytes are drawn;
+    // the bytes themselves stay as they are.
+    static constexpr qsizetype VeryLongLine = 100000;
+    static constexpr qsizetype ShownOfLongLine = 20000;
+    bool isPlain() const { return m_plain; }
+
     int lineCount() const;
     int caretLine() const;   // from 1
     int caretColumn() const; // from 1, in characters
@@ -85,6 +96,7 @@ private:
     void onModified(int position, int type, int length);
     void watchChanges();
     void applyColourScheme();
+    void setPlain(bool plain);
     void applyStrikeOut();
     void sendFontFamily();
     void updateMarginWidth();
@@ -100,5 +112,8 @@ private:
     long m_pendingPosition = 0;
     long m_pendingLength = 0;
     bool m_silent = false; // loading a whole document: no change reports
+    bool m_veryLongLines = false;
+    bool m_plain = false; // no lexer: very long lines
+    static constexpr int HiddenStyle = 31;
     QTimer *m_settleTimer;
 };
