@@ -69,8 +69,10 @@ void LongLinesTest::veryLongLinesAreAnnouncedAndKeptWhole_data()
                                                 << true;
     QTest::newRow("CR line ends") << "a\r" + longLine(over) + "\rb" << true;
     QTest::newRow("many short lines, CR only") << QByteArray("ab\r").repeated(100000) << false;
-    QTest::newRow("just under the limit") << longLine(SourceEditor::VeryLongLine - 40) + "\n"
-                                          << false;
+    QTest::newRow("at the limit") << "<p>\n" + QByteArray(SourceEditor::VeryLongLine, 'x') +
+                                         "\r\n</p>"
+                                  << false;
+    QTest::newRow("one byte over") << QByteArray(SourceEditor::VeryLongLine + 1, 'x') << true;
 }
 
 void LongLinesTest::veryLongLinesAreAnnouncedAndKeptWhole()
