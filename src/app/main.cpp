@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
@@ -77,6 +78,11 @@ int main(int argc, char *argv[])
         window.statusPanels()->showMessage(text, MainWindow::NoticeMs);
     });
     window.show();
+    if (!recovery.isActive()) {
+        window.statusPanels()->showMessage(
+            u"无法使用恢复文件夹“%1”：程序意外退出时，未保存的文本将无法恢复。"_s.arg(
+                QDir::toNativeSeparators(RecoveryKeeper::defaultFolder())));
+    }
     if (!parser.positionalArguments().isEmpty())
         window.openAtStart(parser.positionalArguments().constFirst());
     // Once the window is up: text left by a crash is offered.

@@ -92,8 +92,12 @@ void RecoveryKeeper::onEdited()
 
 void RecoveryKeeper::writeNow()
 {
-    if (!m_lock || !m_dirty || m_writing)
+    if (!m_lock || m_writing)
         return; // a write in progress picks the change up when it finishes
+    if (!m_dirty) {
+        m_period.stop(); // nothing new: rest until the next edit
+        return;
+    }
     if (!m_document->isModified()) {
         discard();
         return;
@@ -111,7 +115,7 @@ void RecoveryKeeper::startWrite()
     info.written = QDateTime::currentDateTime();
     info.size = m_document->byteSize();
     // One copy of the buffer is the whole cost on this thread (a plain memory copy).
-    QByteArray snapshot = m_editor->utf8Text().toByteArray();
+    QByteArray snapshot = m_editor->utf8Copy();
     m_dirty = false;
     m_writing = true;
     const QString file = m_file;

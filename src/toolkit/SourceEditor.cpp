@@ -199,6 +199,15 @@ QByteArrayView SourceEditor::utf8Text() const
     return QByteArrayView(data, length);
 }
 
+QByteArray SourceEditor::utf8Copy() const
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    QByteArray copy(length + 1, Qt::Uninitialized); // Scintilla adds a terminating zero
+    SendScintilla(SCI_GETTEXTRANGE, 0L, length, copy.data());
+    copy.chop(1);
+    return copy;
+}
+
 QString SourceEditor::wholeText() const
 {
     return QString::fromUtf8(utf8Text());

@@ -31,6 +31,9 @@ public:
     void setWholeText(const QString &text);
     // The buffer itself, without a copy; valid until the next change.
     QByteArrayView utf8Text() const;
+    // A copy of the whole text. Unlike utf8Text(), it leaves the buffer's gap where it is,
+    // so the copy costs one memory copy and the next keystroke nothing extra.
+    QByteArray utf8Copy() const;
     // Replaces the whole text with UTF-8 bytes (NUL bytes included) as a fresh document:
     // no undo history, no change reports (the caller knows what it loaded), caret at the start.
     void loadUtf8(QByteArrayView utf8);
