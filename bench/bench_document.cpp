@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "core/DocumentFile.h"
 #include "document/DocumentController.h"
+#include "document/RecoveryKeeper.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QApplication>
@@ -43,12 +44,30 @@ double bestOf(int runs, F &&work)
     return best;
 }
 
-double typingCost(MainWindow &window)
+// The same markup with no line breaks at all: one line of `size` bytes, as minified pages
+// and generated data files have.
+QByteArray oneLinePage(qsizetype size)
+{
+    QByteArray page = gbkPage(size);
+    page.replace("\r\n", "  ");
+    return page;
+}
+
+// Opening as the user sees it: the text loaded, the caret placed and the window painted.
+double openAndShow(MainWindow &window, const QString &path)
+{
+    return bestOf(3, [&] {
+        window.openAtStart(path);
+        window.repaint();
+        QCoreApplication::processEvents();
+    });
+}
+
+double typingCost(MainWindow &window, int keys = 500)
 {
     SourceEditor *editor = window.editor();
     const long middle = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2;
     editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, middle);
-    constexpr int keys = 500;
     const double ms = bestOf(3, [&] {
         for (int i = 0; i < keys; ++i) {
             editor->insertSnippet(i % 2 ? u"表"_s : u"a"_s);
@@ -89,16 +108,57 @@ int main(int argc, char *argv[])
     const double save = bestOf(3, [&] { window.document()->saveToFile(dir.filePath(u"out.html"_s)); });
     const double typingBig = typingCost(window);
 
+    // Crash recovery on the big page: what the UI thread pays for a copy (the snapshot),
+    // and the write that runs beside it.
+    auto *keeper = new RecoveryKeeper(window.document(), window.editor(), &ui, &window,
+                                      dir.filePath(u"recovery"_s));
+    double snapshot = 1e300;
+    double recoveryWrite = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        window.editor()->insertSnippet(u"x"_s);
+        QElapsedTimer timer;
+        timer.start();
+        keeper->writeNow();
+        snapshot = std::min(snapshot, timer.nsecsElapsed() / 1e6);
+        keeper->waitForWrites();
+        recoveryWrite = std::min(recoveryWrite, timer.nsecsElapsed() / 1e6);
+    }
+
     MainWindow smallWindow(&ui);
     smallWindow.show();
     smallWindow.openAtStart(smallPath);
     const double typingSmall = typingCost(smallWindow);
 
+    // One very long line against the same bytes in normal lines.
+    const QString linesPath = dir.filePath(u"lines.html"_s);
+    const QString oneLinePath = dir.filePath(u"oneline.html"_s);
+    const qsizetype longSize = qsizetype(qEnvironmentVariableIntValue("BENCH_LONG_MB")
+                                             ? qEnvironmentVariableIntValue("BENCH_LONG_MB")
+                                             : 50)
+                               << 20;
+    for (const auto &[path, bytes] :
+         {std::pair{linesPath, gbkPage(longSize)}, std::pair{oneLinePath, oneLinePage(longSize)}}) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return 1;
+    }
+    MainWindow longWindow(&ui);
+    longWindow.show();
+    const double openLines = openAndShow(longWindow, linesPath);
+    const double openOneLine = openAndShow(longWindow, oneLinePath);
+    const double typingOneLine = typingCost(longWindow, 3);
+
     std::printf("document of %.1f MB (GBK)\n", big.size() / 1048576.0);
     std::printf("  raw read + decode      %9.1f ms\n", raw);
     std::printf("  open in the editor     %9.1f ms   ratio %.2f\n", open, open / raw);
     std::printf("  save (encode + write)  %9.1f ms   ratio %.2f\n", save, save / raw);
+    std::printf("recovery copy: UI thread %9.1f ms, whole write %.1f ms\n", snapshot, recoveryWrite);
     std::printf("keystroke, 1 KB page     %9.2f us\n", typingSmall);
     std::printf("keystroke, %.0f MB page     %9.2f us   ratio %.2f\n", big.size() / 1048576.0, typingBig, typingBig / typingSmall);
+    std::printf("%.0f MB in normal lines, open + show %9.1f ms\n", longSize / 1048576.0, openLines);
+    std::printf("%.0f MB in one line, open + show     %9.1f ms   ratio %.2f\n",
+                longSize / 1048576.0, openOneLine, openOneLine / openLines);
+    std::printf("keystroke in that one line         %9.2f us   ratio %.2f\n", typingOneLine,
+                typingOneLine / typingSmall);
     return 0;
 }

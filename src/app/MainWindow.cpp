@@ -18,6 +18,7 @@
 #include "toolkit/Settings.h"
 #include "toolkit/SourceEditor.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -57,6 +58,8 @@ MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
 
     connect(m_document, &DocumentController::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_document, &DocumentController::identityChanged, this, &MainWindow::updateTitle);
+    connect(m_document, &DocumentController::notice, this,
+            [this](const QString &text) { m_statusBar->showMessage(text, NoticeMs); });
     connect(m_editor, &SourceEditor::contextMenuRequested, this, &MainWindow::showEditorPopupMenu);
     connect(m_toolbar, &SnippetToolbar::snippetChosen, m_editor, &SourceEditor::insertSnippet);
     connect(m_referencePanel, &ReferencePanel::keywordChosen, m_editor,
@@ -320,6 +323,19 @@ void MainWindow::showEvent(QShowEvent *event)
         if (!frame.isEmpty() && frame != QSize(0, 0))
             resize(DesignSize - frame);
         move(50, 50);
+    });
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    // Back from another program: has it touched our file? Not while one of our own modal
+    // dialogs is still on its way out, and not from inside this event.
+    QTimer::singleShot(0, this, [this] {
+        if (isActiveWindow() && !QApplication::activeModalWidget())
+            m_document->checkDiskChange();
     });
 }
 

@@ -26,6 +26,8 @@ class MainWindow : public QMainWindow
 
 public:
     static constexpr QSize DesignSize{702, 551};
+    // How long a passing remark stays in the status bar.
+    static constexpr int NoticeMs = 10000;
 
     // Without settings the preferences live in memory for this window only.
     explicit MainWindow(UiServices *ui, QWidget *parent = nullptr);
@@ -57,6 +59,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;

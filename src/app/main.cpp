@@ -1,5 +1,7 @@
 #include "app/ExtraWindows.h"
 #include "app/MainWindow.h"
+#include "document/RecoveryKeeper.h"
+#include "document/StatusBar.h"
 #include "toolkit/QtUiServices.h"
 #include "toolkit/Settings.h"
 
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 using namespace Qt::StringLiterals;
@@ -82,7 +85,18 @@ int main(int argc, char *argv[])
     Settings settings(ownConfig ? parser.value(u"config"_s) : Settings::defaultPath());
     QtUiServices ui;
     MainWindow window(&ui, &settings);
+    // Destroyed before the window: a clean exit removes the recovery copy.
+    RecoveryKeeper recovery(window.document(), window.editor(), &ui, &window,
+                            RecoveryKeeper::defaultFolder());
+    QObject::connect(&recovery, &RecoveryKeeper::notice, &window, [&window](const QString &text) {
+        window.statusPanels()->showMessage(text, MainWindow::NoticeMs);
+    });
     window.show();
+    if (!recovery.isActive()) {
+        window.statusPanels()->showMessage(
+            u"无法使用恢复文件夹“%1”：程序意外退出时，未保存的文本将无法恢复。"_s.arg(
+                QDir::toNativeSeparators(RecoveryKeeper::defaultFolder())));
+    }
     const QStringList files = parser.positionalArguments();
     // Extra windows keep the settings file this one was given.
     const QStringList shared =
@@ -91,5 +105,7 @@ int main(int argc, char *argv[])
     ExtraWindows::open(files.mid(1), &ui, &window, shared);
     if (!files.isEmpty())
         window.openAtStart(files.constFirst());
+    // Once the window is up: text left by a crash is offered.
+    QTimer::singleShot(0, &window, [&recovery] { recovery.offerLeftovers(); });
     return app.exec();
 }

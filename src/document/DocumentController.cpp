@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 
@@ -58,12 +59,14 @@ void DocumentController::startNew(const QStringList &pieces)
     m_editor->loadUtf8({});
     m_byteSize = 0;
     resetIdentity({}, TextEncoding::Gbk);
-    emit documentReplaced();
+    m_diskStamp = m_seenStamp = DiskStamp();
     m_editor->setLineEnding(LineEnding::CrLf);
     m_editor->setLanguage(SourceEditor::Language::Html);
     setModified(true); // the new text is on no disk
     for (const QString &piece : pieces)
         m_editor->insertSnippet(piece);
+    // Announced once the template is in: it is part of the fresh document, not an edit.
+    emit documentReplaced();
 }
 
 void DocumentController::newHtmlDocument()
@@ -102,7 +105,14 @@ void DocumentController::openDocument()
 
 bool DocumentController::openFile(const QString &path)
 {
+    return loadFile(path, false);
+}
+
+bool DocumentController::loadFile(const QString &path, bool keepCaretLine)
+{
     const QString shown = QDir::toNativeSeparators(path);
+    // Stamped before reading: a write that lands while we read is noticed next time.
+    const DiskStamp stamp = DiskStamp::of(path);
     LoadResult result = DocumentFile::load(path, m_largeFileSize);
     if (result.tooLarge) {
         const auto megabytes = [](qint64 bytes) {
@@ -130,6 +140,7 @@ bool DocumentController::openFile(const QString &path)
                                .arg(shown, Encodings::displayName(doc.encoding)))) {
         return false;
     }
+    const int caretLine = m_editor->caretLine();
     m_editor->loadUtf8(doc.utf8);
     m_byteSize = doc.lossless ? doc.byteSize : Encodings::encodedSize(doc.utf8, doc.encoding);
     doc.utf8.clear();
@@ -137,12 +148,108 @@ bool DocumentController::openFile(const QString &path)
     m_editor->setLanguage(path.endsWith(u".css"_s, Qt::CaseInsensitive)
                               ? SourceEditor::Language::Css
                               : SourceEditor::Language::Html);
+    if (keepCaretLine)
+        m_editor->goToLine(caretLine);
     resetIdentity(path, doc.encoding);
+    m_diskStamp = m_seenStamp = stamp;
     setModified(false);
     emit documentReplaced();
     m_dialogFolder = QFileInfo(path).absolutePath();
     emit fileUsed(path);
+    if (m_editor->hasVeryLongLines())
+        emit notice(u"此文件含有很长的行：为保持流畅，这些行不着色，只显示开头的一部分。"_s);
     return true;
+}
+
+void DocumentController::restoreRecovered(QByteArrayView utf8, const QString &path,
+                                          TextEncoding encoding, LineEnding lineEnding,
+                                          const DiskStamp &stamp)
+{
+    m_editor->setLanguage(path.endsWith(u".css"_s, Qt::CaseInsensitive)
+                              ? SourceEditor::Language::Css
+                              : SourceEditor::Language::Html);
+    m_editor->loadUtf8(utf8);
+    m_byteSize = Encodings::encodedSize(utf8, encoding);
+    m_editor->setLineEnding(lineEnding);
+    resetIdentity(path, encoding);
+    m_dialogFileName = path;
+    m_diskStamp = m_seenStamp = stamp;
+    setModified(true);
+    emit documentReplaced();
+}
+
+bool DocumentController::isOpenFile(const QString &path) const
+{
+    if (m_filePath.isEmpty())
+        return false;
+    const QFileInfo target(path);
+    const QFileInfo open(m_filePath);
+    return target.absoluteFilePath() == open.absoluteFilePath()
+           || (target.exists() && open.exists()
+               && target.canonicalFilePath() == open.canonicalFilePath());
+}
+
+void DocumentController::checkDiskChange()
+{
+    if (m_checkingDisk || m_filePath.isEmpty())
+        return;
+    const DiskStamp now = DiskStamp::of(m_filePath);
+    if (now == m_seenStamp)
+        return;
+    const QScopedValueRollback guard(m_checkingDisk, true);
+    m_seenStamp = now;
+    const QString shown = QDir::toNativeSeparators(m_filePath);
+    if (!now.exists) {
+        // Our text is now the only copy: closing must ask to save it.
+        setModified(true);
+        const int choice = m_ui->askChoice(
+            m_dialogParent, u"文件已被删除"_s,
+            u"文件“%1”已被其他程序删除或移走。\n编辑器中的文本仍在，保存即可重新写入。"_s.arg(
+                shown),
+            {u"保留"_s, u"另存为..."_s});
+        if (choice == 1)
+            saveDocumentAs();
+        return;
+    }
+    if (!m_modified) {
+        if (loadFile(m_filePath, true))
+            emit notice(u"文件“%1”已被其他程序修改，已重新载入。"_s.arg(shown));
+        return;
+    }
+    const int choice = m_ui->askChoice(
+        m_dialogParent, u"文件已被修改"_s,
+        u"文件“%1”已被其他程序修改。\n重新载入会丢失您尚未保存的修改。"_s.arg(shown),
+        {u"保留我的修改"_s, u"重新载入"_s});
+    if (choice != 1)
+        return;
+    if (m_ui->askYesNo(m_dialogParent, u"重新载入"_s,
+                       u"重新载入将丢弃您对“%1”尚未保存的全部修改，确定吗？"_s.arg(shown)))
+        loadFile(m_filePath, true);
+}
+
+// Saving over the open file after another program changed it would silently undo that
+// program's edit: ask first.
+DocumentController::OverwriteAnswer
+DocumentController::confirmOverwriteOfChange(const QString &path)
+{
+    if (!isOpenFile(path))
+        return OverwriteAnswer::Proceed;
+    const DiskStamp now = DiskStamp::of(path);
+    if (!now.exists || now == m_diskStamp)
+        return OverwriteAnswer::Proceed;
+    const int choice =
+        m_ui->askChoice(m_dialogParent, u"保存文件"_s,
+                        u"文件“%1”在打开之后已被其他程序修改。\n保存会覆盖那些修改。"_s.arg(
+                            QDir::toNativeSeparators(path)),
+                        {u"另存为..."_s, u"仍然保存"_s, u"取消"_s});
+    switch (choice) {
+    case 0:
+        return OverwriteAnswer::OtherName;
+    case 1:
+        return OverwriteAnswer::Proceed;
+    default:
+        return OverwriteAnswer::Stop;
+    }
 }
 
 bool DocumentController::saveDocumentAs()
@@ -160,6 +267,18 @@ bool DocumentController::saveDocumentAs()
 bool DocumentController::saveToFile(const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
+    switch (confirmOverwriteOfChange(path)) {
+    case OverwriteAnswer::Proceed:
+        break;
+    case OverwriteAnswer::OtherName: {
+        const auto other =
+            m_ui->chooseSaveFile(m_dialogParent, u"另存为"_s, path,
+                                 FileFilters::toNameFilters(FileFilters::documentFilter()));
+        return other && saveToFile(*other);
+    }
+    case OverwriteAnswer::Stop:
+        return false;
+    }
     QString error = DocumentFile::save(path, m_editor->utf8Text(), m_encoding);
     // The folder takes no temporary file but the file itself may be written: offer that.
     if (!error.isEmpty() && DocumentFile::needsInPlaceWrite(path)) {
@@ -177,6 +296,8 @@ bool DocumentController::saveToFile(const QString &path)
         return false;
     }
     resetIdentity(path, m_encoding);
+    // Our own write is the new reference, so it never looks like another program's.
+    m_diskStamp = m_seenStamp = DiskStamp::of(path);
     setModified(false);
     m_dialogFolder = QFileInfo(path).absolutePath();
     emit fileUsed(path);

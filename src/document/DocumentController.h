@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DocumentFile.h"
+#include "core/DiskStamp.h"
 #include "core/TextEncoding.h"
 
 #include <QObject>
@@ -41,6 +42,17 @@ public:
     // Empties the editor and inserts the HTML page skeleton (start-up).
     void insertHtmlTemplate();
 
+    // Looks whether another program has changed or removed the open file since we read or
+    // wrote it (the window got the focus back). An unmodified document reloads on its own,
+    // keeping the caret line; otherwise the user chooses. Each change is asked about once.
+    void checkDiskChange();
+    // Puts back text kept for crash recovery: modified, under its original path and encoding,
+    // so that saving proposes the file it belongs to. `stamp` is the file as that text knew it.
+    void restoreRecovered(QByteArrayView utf8, const QString &path, TextEncoding encoding,
+                          LineEnding lineEnding, const DiskStamp &stamp);
+    // The open file as the text in the editor last matched it (read or written).
+    DiskStamp diskStamp() const { return m_diskStamp; }
+
     bool isModified() const { return m_modified; }
     QString filePath() const { return m_filePath; }
     // The folder of filePath(); empty while the document has no file.
@@ -62,6 +74,8 @@ signals:
     void documentReplaced();
     // A file was opened or saved successfully (the recent files).
     void fileUsed(const QString &path);
+    // A passing remark for the status bar (a reload, very long lines).
+    void notice(const QString &text);
 
 private:
     // Where the open and save pickers start: the dialog's file name, else the document's
@@ -70,6 +84,15 @@ private:
     void startNew(const QStringList &pieces);
     void setModified(bool modified);
     void resetIdentity(const QString &path, TextEncoding encoding);
+    bool loadFile(const QString &path, bool keepCaretLine);
+    enum class OverwriteAnswer
+    {
+        Proceed,
+        OtherName,
+        Stop
+    };
+    OverwriteAnswer confirmOverwriteOfChange(const QString &path);
+    bool isOpenFile(const QString &path) const;
 
     SourceEditor *m_editor;
     UiServices *m_ui;
@@ -81,4 +104,9 @@ private:
     qint64 m_byteSize = 0;
     qint64 m_largeFileSize = DocumentFile::LargeFileSize;
     bool m_modified = false;
+    // The file as our text last matched it, and as the user last heard about it: a change
+    // already answered with "keep mine" is not asked about again on every focus.
+    DiskStamp m_diskStamp;
+    DiskStamp m_seenStamp;
+    bool m_checkingDisk = false;
 };

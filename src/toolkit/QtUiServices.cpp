@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QStyle>
 #include <QTreeView>
+#include <QPushButton>
 #include <QUrl>
 
 #include <algorithm>
@@ -138,4 +139,24 @@ std::optional<QColor> QtUiServices::chooseColour(QWidget *parent, const QColor &
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedColor();
+}
+
+int QtUiServices::askChoice(QWidget *parent, const QString &title, const QString &text,
+                            const QStringList &buttons)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> made;
+    for (const QString &caption : buttons) {
+        QPushButton *button = box.addButton(caption, QMessageBox::ActionRole);
+        button->setAccessibleName(caption);
+        made << button;
+    }
+    if (!made.isEmpty())
+        box.setDefaultButton(static_cast<QPushButton *>(made.constFirst()));
+    // Esc closes the box without a choice; ActionRole buttons alone would not allow that.
+    QPushButton *escape = box.addButton(QMessageBox::Cancel);
+    escape->hide();
+    box.setEscapeButton(escape);
+    box.exec();
+    return int(made.indexOf(box.clickedButton()));
 }

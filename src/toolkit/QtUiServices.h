@@ -33,4 +33,6 @@ public:
     std::optional<CharFormat> chooseFont(QWidget *parent, const CharFormat &current) override;
     std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial,
                                        const QString &title) override;
+    int askChoice(QWidget *parent, const QString &title, const QString &text,
+                  const QStringList &buttons) override;
 };

@@ -80,6 +80,32 @@ QColor blend(const QColor &base, const QColor &tint, double amount)
                   mix(base.blue(), tint.blue()));
 }
 
+// The lines (ended by LF, CR or CR LF) longer than `limit` bytes, as byte ranges without
+// their line end. A plain scan for line feeds; only a stretch without one is looked at
+// again for carriage returns.
+QList<std::pair<qsizetype, qsizetype>> linesLongerThan(QByteArrayView text, qsizetype limit)
+{
+    QList<std::pair<qsizetype, qsizetype>> found;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        if (end - start > limit) {
+            qsizetype piece = start;
+            while (piece <= end) {
+                qsizetype cr = text.sliced(piece, end - piece).indexOf('\r');
+                const qsizetype pieceEnd = cr < 0 ? end : piece + cr;
+                if (pieceEnd - piece > limit)
+                    found.append({piece, pieceEnd});
+                piece = pieceEnd + 1;
+            }
+        }
+        start = end + 1;
+    }
+    return found;
+}
+
 } // namespace
 
 SourceEditor::SourceEditor(QWidget *parent)
@@ -192,6 +218,15 @@ QByteArrayView SourceEditor::utf8Text() const
     return QByteArrayView(data, length);
 }
 
+QByteArray SourceEditor::utf8Copy() const
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    QByteArray copy(length + 1, Qt::Uninitialized); // Scintilla adds a terminating zero
+    SendScintilla(SCI_GETTEXTRANGE, 0L, length, copy.data());
+    copy.chop(1);
+    return copy;
+}
+
 QString SourceEditor::wholeText() const
 {
     return QString::fromUtf8(utf8Text());
@@ -217,6 +252,20 @@ void SourceEditor::loadUtf8(QByteArrayView utf8)
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
+    const auto longLines = linesLongerThan(utf8, VeryLongLine);
+    m_veryLongLines = !longLines.isEmpty();
+    setPlain(m_veryLongLines);
+    // Only the head of a very long line is laid out and drawn: Scintilla measures every
+    // character of a line it shows, which for tens of megabytes takes many seconds at every
+    // keystroke. A hidden style makes the rest cost nothing to lay out.
+    for (const auto &[start, end] : longLines) {
+        qsizetype shownEnd = start + ShownOfLongLine;
+        while (shownEnd > start && (uchar(utf8[shownEnd]) & 0xC0) == 0x80)
+            --shownEnd; // not inside a character
+        SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(shownEnd), 0xffL);
+        SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(end - shownEnd),
+                      long(HiddenStyle));
+    }
     SendScintilla(SCI_GOTOPOS, 0L);
     m_silent = false;
     updateMarginWidth();
@@ -258,6 +307,14 @@ void SourceEditor::setSelectionLength(int length)
 void SourceEditor::selectRange(int start, int end)
 {
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(bytePosition(start)), bytePosition(end));
+}
+
+void SourceEditor::goToLine(int line)
+{
+    const long last = SendScintilla(SCI_GETLINECOUNT) - 1;
+    const long target = std::clamp(long(line) - 1, 0L, last);
+    SendScintilla(SCI_GOTOLINE, static_cast<unsigned long>(target));
+    SendScintilla(SCI_SCROLLCARET);
 }
 
 int SourceEditor::lineCount() const
@@ -316,8 +373,10 @@ void SourceEditor::setLanguage(Language language)
     else
         m_lexer = new QsciLexerHTML(this);
     applyColourScheme();
-    setLexer(m_lexer);
-    watchChanges();
+    if (!m_plain) {
+        setLexer(m_lexer);
+        watchChanges();
+    }
     delete old;
     sendFontFamily();
     // A new lexer hands every style, the line numbers' too, the text's font.
@@ -333,6 +392,16 @@ bool SourceEditor::darkPaper() const
 QColor SourceEditor::plainColour() const
 {
     return m_chosenPlainColour.isValid() ? m_chosenPlainColour : schemeFor(darkPaper()).plain;
+}
+
+void SourceEditor::setPlain(bool plain)
+{
+    if (plain == m_plain)
+        return;
+    m_plain = plain;
+    setLexer(plain ? nullptr : m_lexer);
+    watchChanges();
+    applyColourScheme();
 }
 
 void SourceEditor::applyColourScheme()
@@ -351,6 +420,14 @@ void SourceEditor::applyColourScheme()
         m_lexer->setFont(m_font, style);
         m_lexer->setEolFill(false, style);
         m_lexer->setColor(style == 0 ? plain : colourFor(description, scheme, plain), style);
+    }
+    if (m_plain) {
+        // No colouring: every style is plain text, one hides the tails of very long lines.
+        setFont(m_font);
+        setColor(m_plainColour);
+        SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_DEFAULT), m_paper);
+        SendScintilla(SCI_STYLECLEARALL);
+        SendScintilla(SCI_STYLESETVISIBLE, static_cast<unsigned long>(HiddenStyle), 0L);
     }
     setPaper(m_paper);
     // Caret, its line, the margin and matched braces follow the paper, so they stay visible

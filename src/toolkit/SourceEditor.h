@@ -35,6 +35,9 @@ public:
     void setWholeText(const QString &text);
     // The buffer itself, without a copy; valid until the next change.
     QByteArrayView utf8Text() const;
+    // A copy of the whole text. Unlike utf8Text(), it leaves the buffer's gap where it is,
+    // so the copy costs one memory copy and the next keystroke nothing extra.
+    QByteArray utf8Copy() const;
     // Replaces the whole text with UTF-8 bytes (NUL bytes included) as a fresh document:
     // no undo history, no change reports (the caller knows what it loaded), caret at the start.
     void loadUtf8(QByteArrayView utf8);
@@ -44,6 +47,17 @@ public:
     void setSelectionLength(int length);
     // Selects characters start..end; end -1 is the end of the text (0, -1 selects all).
     void selectRange(int start, int end);
+
+    // Caret to the start of a line (from 1, clamped to the text), scrolled into view.
+    void goToLine(int line);
+    // The loaded text has a line too long to colour and lay out in full at every keystroke.
+    bool hasVeryLongLines() const { return m_veryLongLines; }
+    // Lines longer than this many bytes count as very long. A text with one is shown
+    // uncoloured, and of each very long line only the first ShownOfLongLine bytes are drawn;
+    // the bytes themselves stay as they are.
+    static constexpr qsizetype VeryLongLine = 100000;
+    static constexpr qsizetype ShownOfLongLine = 20000;
+    bool isPlain() const { return m_plain; }
 
     int lineCount() const;
     int caretLine() const;   // from 1
@@ -98,6 +112,7 @@ private:
     // The colour of plain text: the one chosen in the font picker, else the scheme's.
     QColor plainColour() const;
     void applyColourScheme();
+    void setPlain(bool plain);
     void applyStrikeOut();
     void drawStrikeOut();
     void sendFontFamily();
@@ -114,5 +129,8 @@ private:
     long m_pendingPosition = 0;
     long m_pendingLength = 0;
     bool m_silent = false; // loading a whole document: no change reports
+    bool m_veryLongLines = false;
+    bool m_plain = false; // no lexer: very long lines
+    static constexpr int HiddenStyle = 31;
     QTimer *m_settleTimer;
 };

@@ -43,4 +43,9 @@ public:
     // The full colour dialog, starting from `initial`; nothing when the user cancels.
     virtual std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial,
                                                const QString &title) = 0;
+
+    // A question with the program's own buttons, left to right, the first the default;
+    // the index of the chosen one, or -1 when the box is closed without a choice (Esc).
+    virtual int askChoice(QWidget *parent, const QString &title, const QString &text,
+                          const QStringList &buttons) = 0;
 };

@@ -75,3 +75,15 @@ std::optional<QColor> ScriptedUiServices::chooseColour(QWidget *, const QColor &
     }
     return colourAnswers.dequeue();
 }
+
+int ScriptedUiServices::askChoice(QWidget *, const QString &, const QString &text,
+                                  const QStringList &buttons)
+{
+    questions << text;
+    choiceButtons << buttons;
+    if (choiceAnswers.isEmpty()) {
+        ++unexpected;
+        return -1;
+    }
+    return choiceAnswers.dequeue();
+}

@@ -27,7 +27,7 @@ public:
     QQueue<std::optional<QString>> saveFileAnswers;
     bool desktopOpens = true;
 
-    QStringList questions;     // texts of askYesNoCancel and askYesNo
+    QStringList questions;     // texts of askYesNoCancel, askYesNo and askChoice
     QStringList errors;        // texts of showError
     QList<FileRequest> openRequests;
     QList<FileRequest> saveRequests;
@@ -54,4 +54,10 @@ public:
     std::optional<CharFormat> chooseFont(QWidget *parent, const CharFormat &current) override;
     std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial,
                                        const QString &title) override;
+
+    // Answers of askChoice: the index of the button, -1 = closed with Esc.
+    QQueue<int> choiceAnswers;
+    QList<QStringList> choiceButtons; // the buttons each askChoice offered
+    int askChoice(QWidget *parent, const QString &title, const QString &text,
+                  const QStringList &buttons) override;
 };
