@@ -46,6 +46,8 @@ private slots:
     void validatesUtf8();
     void countsEncodedBytes_data();
     void countsEncodedBytes();
+    void countsWhatTheEncoderWrites_data();
+    void countsWhatTheEncoderWrites();
     void formatsKilobytes_data();
     void formatsKilobytes();
     void convertsFileFilters();
@@ -551,6 +553,38 @@ void DocumentFileTest::countsEncodedBytes()
     QFETCH(TextEncoding, encoding);
     QFETCH(qint64, size);
     QCOMPARE(Encodings::encodedSize(text.toUtf8(), encoding), size);
+}
+
+void DocumentFileTest::countsWhatTheEncoderWrites_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    // Every character of the first plane, a few beyond it, and bytes that are not UTF-8 (which
+    // count as the replacement characters the editor would show).
+    QString plane;
+    for (char32_t c = 1; c <= 0xFFFF; ++c) {
+        if (c < 0xD800 || c > 0xDFFF)
+            plane.append(QChar(char16_t(c)));
+    }
+    QTest::newRow("first plane") << plane.toUtf8();
+    QTest::newRow("beyond it") << u"a😀𠀀\U0010FFFD"_s.toUtf8();
+    QTest::newRow("leading U+FEFF") << QByteArray("\xEF\xBB\xBF" "x");
+    QTest::newRow("stray continuation") << QByteArray("a\x80" "b");
+    QTest::newRow("cut-off sequence") << QByteArray("\xE8\xA1");
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80");
+    QTest::newRow("overlong") << QByteArray("\xC0\xAF");
+}
+
+void DocumentFileTest::countsWhatTheEncoderWrites()
+{
+    QFETCH(QByteArray, utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(utf8);
+    for (const TextEncoding encoding : {TextEncoding::Gbk, TextEncoding::Utf16LeBom}) {
+        QStringEncoder encoder(Encodings::converterName(encoding),
+                               QStringConverter::Flag::ConvertInitialBom);
+        const QByteArray written = encoder.encode(text);
+        QCOMPARE(Encodings::encodedSize(utf8, encoding), qint64(written.size()));
+    }
 }
 
 void DocumentFileTest::formatsKilobytes_data()
