@@ -424,7 +424,7 @@ void SourceEditor::applyColourScheme()
     if (m_plain) {
         // No colouring: every style is plain text, one hides the tails of very long lines.
         setFont(m_font);
-        setColor(m_plainColour);
+        setColor(plain);
         SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_DEFAULT), m_paper);
         SendScintilla(SCI_STYLECLEARALL);
         SendScintilla(SCI_STYLESETVISIBLE, static_cast<unsigned long>(HiddenStyle), 0L);
