@@ -126,6 +126,8 @@ void DocumentFileTest::reportsUndecodableBytes()
     QCOMPARE(doc.encoding, TextEncoding::Gbk);
     QVERIFY(!doc.lossless);
     QVERIFY(QString::fromUtf8(doc.utf8).contains(QChar::ReplacementCharacter));
+    // The size is what the text saves to, not the file's own bytes.
+    QCOMPARE(doc.byteSize, DocumentFile::encode(doc.utf8, doc.encoding).size());
 }
 
 void DocumentFileTest::keepsCharactersOutsideGbk()
