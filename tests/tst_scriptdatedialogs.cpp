@@ -261,7 +261,7 @@ void ScriptDateDialogsTest::cancelAndCloseBoxInsertNothing()
     QFETCH(bool, closeBox);
 
     Session session;
-    session.window.editor()->setWholeText(u"<p>kept</p>"_s);
+    TestKit::setWholeText(session.window.editor(), u"<p>kept</p>"_s);
     session.window.editor()->selectRange(3, 7);
     QPointer<SnippetDialog> dialog = session.openFromMenu<SnippetDialog>(id.constData());
     QVERIFY(dialog);

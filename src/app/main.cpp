@@ -1,5 +1,6 @@
 #include "app/ExtraWindows.h"
 #include "app/MainWindow.h"
+#include "toolkit/Pictures.h"
 #include "toolkit/QtUiServices.h"
 
 #include <QApplication>
@@ -60,7 +61,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
-    Q_INIT_RESOURCE(resources); // icons live in the static widget library
+    loadPictures();
     setIdentity();
     QApplication::setWindowIcon(QIcon(u":/icons/pagewick.svg"_s));
     QGuiApplication::setDesktopFileName(u"pagewick"_s); // the desktop entry, for the taskbar

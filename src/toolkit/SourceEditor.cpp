@@ -185,26 +185,29 @@ void SourceEditor::insertSnippet(const QString &text)
     settle();
 }
 
+void SourceEditor::undo()
+{
+    QsciScintilla::undo();
+    settle();
+}
+
+void SourceEditor::redo()
+{
+    QsciScintilla::redo();
+    settle();
+}
+
+void SourceEditor::paste()
+{
+    QsciScintilla::paste();
+    settle();
+}
+
 QByteArrayView SourceEditor::utf8Text() const
 {
     const long length = SendScintilla(SCI_GETLENGTH);
     const auto *data = static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     return QByteArrayView(data, length);
-}
-
-QString SourceEditor::wholeText() const
-{
-    return QString::fromUtf8(utf8Text());
-}
-
-void SourceEditor::setWholeText(const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    SendScintilla(SCI_BEGINUNDOACTION);
-    SendScintilla(SCI_CLEARALL);
-    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
-    SendScintilla(SCI_ENDUNDOACTION);
-    settle();
 }
 
 void SourceEditor::loadUtf8(QByteArrayView utf8)
@@ -222,12 +225,6 @@ void SourceEditor::loadUtf8(QByteArrayView utf8)
     updateMarginWidth();
     if (m_font.strikeOut())
         applyStrikeOut();
-}
-
-int SourceEditor::selectionLength() const
-{
-    return SendScintilla(SCI_COUNTCHARACTERS, SendScintilla(SCI_GETSELECTIONSTART),
-                         SendScintilla(SCI_GETSELECTIONEND));
 }
 
 long SourceEditor::bytePosition(int characters) const

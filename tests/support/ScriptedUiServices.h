@@ -9,7 +9,8 @@
 #include <optional>
 
 // Answers the program's questions and pickers from queues a test fills beforehand, and
-// records what was asked. An unexpected question fails loudly instead of blocking.
+// records what was asked. A question with no answer queued fails the running test (and is
+// answered as the user's cancel, so nothing blocks).
 class ScriptedUiServices : public UiServices
 {
 public:
@@ -54,4 +55,7 @@ public:
     std::optional<CharFormat> chooseFont(QWidget *parent, const CharFormat &current) override;
     std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial,
                                        const QString &title) override;
+
+private:
+    void unanswered(const QString &what);
 };
