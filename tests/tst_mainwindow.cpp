@@ -331,9 +331,9 @@ void MainWindowTest::layoutKeepsTheStripsAtAnySize()
         QCoreApplication::processEvents();
         const KeywordList *list = panel->list(page);
         QCOMPARE(list->height(), panel->height() - panel->tabBar()->height());
-        QVERIFY(list->width() >= 0 && list->height() >= 0);
+        QCOMPARE(list->width(), panel->width()); // the list fills its strip
     }
-    QVERIFY(editor->width() >= 0 && editor->height() >= 0);
+    QVERIFY(editor->isVisible());
 }
 
 void MainWindowTest::referenceMenuShowsItsPage()
