@@ -370,7 +370,9 @@ void SnippetDialogsTest::cancelAndFrameCloseInsertNothing_data()
          {ActionId::HyperlinkDialog, ActionId::EmailLinkDialog, ActionId::AnchorDialog,
           ActionId::ImageDialog, ActionId::FlashDialog, ActionId::VideoDialog,
           ActionId::BackgroundSoundDialog, ActionId::FormDialog, ActionId::ButtonDialog,
-          ActionId::LabelDialog, ActionId::TableCaptionDialog, ActionId::StylesheetLinkDialog}) {
+          ActionId::LabelDialog, ActionId::TableCaptionDialog, ActionId::StylesheetLinkDialog,
+          ActionId::TextFieldDialog, ActionId::DropDownDialog, ActionId::ScriptDialog,
+          ActionId::DateDialog}) {
         QTest::addRow("%s cancel", actionId) << id(actionId) << false;
         QTest::addRow("%s frame", actionId) << id(actionId) << true;
     }
@@ -387,8 +389,14 @@ void SnippetDialogsTest::cancelAndFrameCloseInsertNothing()
     TestKit::setWholeText(editor, u"abc def"_s);
     editor->selectRange(4, 7);
 
-    QDialog *dialog = openDialog(window, actionId);
-    QVERIFY(dialog);
+    // Through the menu item where the dialog has one, else as the toolbar does.
+    if (QAction *item = TestKit::menuAction(window, qPrintable(actionId)))
+        item->trigger();
+    else
+        window.commands().run(actionId);
+    const QList<QDialog *> shown = shownDialogs(&window);
+    QCOMPARE(shown.size(), 1);
+    QPointer<QDialog> dialog = shown.constFirst();
     for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
         typeInto(edit, u"typed"_s);
     if (throughFrame)
@@ -399,6 +407,8 @@ void SnippetDialogsTest::cancelAndFrameCloseInsertNothing()
     QVERIFY(shownDialogs(&window).isEmpty());
     QCOMPARE(TestKit::wholeText(editor), u"abc def"_s);
     QCOMPARE(editor->selectedText(), u"def"_s);
+    settle();
+    QVERIFY(!dialog); // closed dialogs are not kept
 }
 
 void SnippetDialogsTest::snippetReplacesTheSelection()
