@@ -164,6 +164,8 @@ void DocumentFileTest::reportsUndecodableBytes()
     QCOMPARE(doc.encoding, TextEncoding::Gbk);
     QVERIFY(!doc.lossless);
     QVERIFY(QString::fromUtf8(doc.utf8).contains(QChar::ReplacementCharacter));
+    // The size is what the text saves to, not the file's own bytes.
+    QCOMPARE(doc.byteSize, DocumentFile::encode(doc.utf8, doc.encoding).size());
 }
 
 // Whatever the bytes, "lossless" must mean that encoding the text gives them back.

@@ -7,6 +7,7 @@
 #include "document/RecoveryKeeper.h"
 #include "ScriptedUiServices.h"
 #include "toolkit/SourceEditor.h"
+#include "TestKit.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -137,7 +138,7 @@ void CrashRecoveryTest::killedInstanceIsOfferedInTheNextOne()
     QVERIFY2(offer.contains(QDate::currentDate().toString(u"yyyy-MM-dd"_s)), qPrintable(offer));
 
     DocumentController *document = window.document();
-    QCOMPARE(window.editor()->wholeText(), u"<p>中文</p>\r\n"_s + typedInChild);
+    QCOMPARE(TestKit::wholeText(window.editor()), u"<p>中文</p>\r\n"_s + typedInChild);
     QVERIFY(document->isModified());
     QCOMPARE(document->filePath(), page);
     QCOMPARE(document->encoding(), TextEncoding::Gbk);
@@ -175,7 +176,7 @@ void CrashRecoveryTest::copyFollowsTypingAndGoesWithSaveNewOpenAndExit()
     QByteArray kept;
     auto info = RecoveryFile::read(keeper->ownFile(), kept);
     QVERIFY(info);
-    QCOMPARE(kept, editor->wholeText().toUtf8());
+    QCOMPARE(kept, TestKit::wholeText(editor).toUtf8());
     QCOMPARE(info->path, page);
     QCOMPARE(info->encoding, document->encoding());
     QCOMPARE(info->lineEnding, LineEnding::Lf);
@@ -263,7 +264,7 @@ void CrashRecoveryTest::leftoverAnswers()
 
     ScriptedUiServices ui;
     MainWindow window(&ui);
-    const QString before = window.editor()->wholeText();
+    const QString before = TestKit::wholeText(window.editor());
     auto *keeper = new RecoveryKeeper(window.document(), window.editor(), &ui, &window, m_folder);
     if (offered)
         ui.choiceAnswers.enqueue(choice);
@@ -274,14 +275,14 @@ void CrashRecoveryTest::leftoverAnswers()
     QCOMPARE(QFile::exists(leftover), fileStays);
     QVERIFY(!QFile::exists(QDir(m_folder).filePath(u"999999-dead.lock"_s)));
     if (recovered) {
-        QCOMPARE(window.editor()->wholeText(), u"kept text"_s);
+        QCOMPARE(TestKit::wholeText(window.editor()), u"kept text"_s);
         QCOMPARE(window.document()->filePath(), info.path);
         QCOMPARE(window.document()->encoding(), TextEncoding::Utf8Bom);
         QCOMPARE(window.editor()->lineEnding(), LineEnding::Lf);
         QCOMPARE(window.editor()->language(), SourceEditor::Language::Css);
         QVERIFY(window.document()->isModified());
     } else {
-        QCOMPARE(window.editor()->wholeText(), before);
+        QCOMPARE(TestKit::wholeText(window.editor()), before);
     }
 }
 
@@ -299,7 +300,7 @@ void CrashRecoveryTest::leftoverOfAnUnsavedDocumentComesBackUnnamed()
     ui.choiceAnswers.enqueue(0);
     keeper->offerLeftovers();
     QVERIFY(ui.questions.constFirst().contains(u"（未保存过的新文档）"_s));
-    QCOMPARE(window.editor()->wholeText(), u"表"_s);
+    QCOMPARE(TestKit::wholeText(window.editor()), u"表"_s);
     QVERIFY(window.document()->filePath().isEmpty());
     QVERIFY(window.document()->isModified());
     // Saving it asks for a name like any new document.

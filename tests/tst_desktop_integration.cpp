@@ -1,6 +1,7 @@
 #include "app/ExtraWindows.h"
 #include "document/HelpManual.h"
 #include "ScriptedUiServices.h"
+#include "toolkit/Pictures.h"
 
 #include <QDir>
 #include <QIcon>
@@ -71,7 +72,7 @@ private slots:
 
 void DesktopIntegrationTest::initTestCase()
 {
-    Q_INIT_RESOURCE(resources); // the window icon lives in the static widget library
+    loadPictures(); // the window icon
     QStandardPaths::setTestModeEnabled(true);
 }
 

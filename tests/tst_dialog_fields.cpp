@@ -54,16 +54,6 @@ const char *const DialogIds[] = {
     ActionId::AboutDialog,
 };
 
-QDialog *openDialog(Session &session, const QByteArray &id)
-{
-    session.window.commands().run(QString::fromLatin1(id));
-    for (QDialog *dialog : session.window.findChildren<QDialog *>()) {
-        if (dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
-
 // Opens the child dialog of `parent` as the user does: its page, then its 添加 button.
 ChildDialog *openChild(QDialog *parent, const QString &button)
 {
@@ -229,7 +219,7 @@ void DialogFieldsTest::comboBoxesKeepTheTypedText()
     QFETCH(QString, inserted);
 
     Session session;
-    QDialog *dialog = openDialog(session, id);
+    QDialog *dialog = openDialog(session.window, QString::fromLatin1(id));
     QVERIFY(dialog);
     auto *box = part<QComboBox>(dialog, combo);
     // Typed with the keyboard in the box, as the user does: completion only acts there.
@@ -285,7 +275,7 @@ void DialogFieldsTest::focusStartsInTheFirstField()
     QFETCH(QString, field);
 
     Session session;
-    QDialog *dialog = openDialog(session, id);
+    QDialog *dialog = openDialog(session.window, QString::fromLatin1(id));
     QVERIFY(dialog);
     QVERIFY(dialog->focusWidget());
     QCOMPARE(nameOf(dialog->focusWidget()), field);
@@ -315,7 +305,7 @@ void DialogFieldsTest::childDialogFocusStartsInItsField()
     QFETCH(QString, field);
 
     Session session;
-    QDialog *parent = openDialog(session, id);
+    QDialog *parent = openDialog(session.window, QString::fromLatin1(id));
     QVERIFY(parent);
     ChildDialog *child = openChild(parent, button);
     QVERIFY(child);
@@ -382,7 +372,7 @@ void DialogFieldsTest::childDialogLeavesItsParentInSight()
     QFETCH(bool, moveToCorner);
 
     Session session;
-    QDialog *parent = openDialog(session, id);
+    QDialog *parent = openDialog(session.window, QString::fromLatin1(id));
     QVERIFY(parent);
     QVERIFY(QTest::qWaitForWindowExposed(parent));
     const QRect screen = parent->screen()->availableGeometry();
@@ -444,7 +434,7 @@ void DialogFieldsTest::dialogsAreReadable()
 {
     QFETCH(QByteArray, id);
     Session session;
-    QDialog *dialog = openDialog(session, id);
+    QDialog *dialog = openDialog(session.window, QString::fromLatin1(id));
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     fillFields(dialog);
@@ -472,7 +462,7 @@ void DialogFieldsTest::childAndFontDialogsAreReadable()
     Session session;
     for (const auto &[id, button] : {std::pair{ActionId::TextFieldDialog, u"addLineButton"_s},
                                      std::pair{ActionId::DropDownDialog, u"addOptionButton"_s}}) {
-        QDialog *parent = openDialog(session, id);
+        QDialog *parent = openDialog(session.window, QString::fromLatin1(id));
         QVERIFY(parent);
         ChildDialog *child = openChild(parent, button);
         QVERIFY(child);
@@ -565,7 +555,7 @@ void DialogFieldsTest::browseStartsInTheDocumentsFolder()
     }
     Session session;
     session.ui.openFileAnswers << std::nullopt;
-    QDialog *dialog = openDialog(session, ActionId::FlashDialog);
+    QDialog *dialog = openDialog(session.window, QString::fromLatin1(ActionId::FlashDialog));
     click(part<QPushButton>(dialog, u"browseButton"_s));
     QCOMPARE(session.ui.openRequests.last().initialPath, QString()); // no file yet: no folder
     dialog->reject();
@@ -574,7 +564,7 @@ void DialogFieldsTest::browseStartsInTheDocumentsFolder()
     QVERIFY(session.window.openAtStart(page));
     for (const char *id :
          {ActionId::FlashDialog, ActionId::HyperlinkDialog, ActionId::StylesheetLinkDialog}) {
-        dialog = openDialog(session, id);
+        dialog = openDialog(session.window, QString::fromLatin1(id));
         QVERIFY(dialog);
         const QString chosen = dir.filePath(u"media/clip.swf"_s);
         session.ui.openFileAnswers << chosen << std::nullopt;

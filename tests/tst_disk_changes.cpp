@@ -6,6 +6,7 @@
 #include "document/StatusBar.h"
 #include "ScriptedUiServices.h"
 #include "toolkit/SourceEditor.h"
+#include "TestKit.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -105,7 +106,7 @@ void DiskChangesTest::unmodifiedDocumentReloadsKeepingTheCaretLine()
     s.window->document()->checkDiskChange();
 
     QVERIFY(s.ui.questions.isEmpty());
-    QCOMPARE(s.window->editor()->wholeText().toUtf8(), theirs);
+    QCOMPARE(TestKit::wholeText(s.window->editor()).toUtf8(), theirs);
     QCOMPARE(s.window->editor()->caretLine(), 4);
     QVERIFY(!s.window->document()->isModified());
     QCOMPARE(notices.size(), 1);
@@ -137,7 +138,7 @@ void DiskChangesTest::modifiedDocumentAsksBeforeReloading()
     openOriginal(s);
     s.window->editor()->goToLine(3);
     s.window->editor()->insertSnippet(u"mine "_s);
-    const QString mine = s.window->editor()->wholeText();
+    const QString mine = TestKit::wholeText(s.window->editor());
     replaceFile(s.path, theirs);
 
     s.ui.choiceAnswers.enqueue(choice);
@@ -151,12 +152,12 @@ void DiskChangesTest::modifiedDocumentAsksBeforeReloading()
     QVERIFY(s.ui.questions.constFirst().contains(QDir::toNativeSeparators(s.path)));
     QCOMPARE(s.ui.questions.size(), choice == 1 ? 2 : 1);
     if (reloaded) {
-        QCOMPARE(s.window->editor()->wholeText().toUtf8(), theirs);
+        QCOMPARE(TestKit::wholeText(s.window->editor()).toUtf8(), theirs);
         QCOMPARE(s.window->editor()->caretLine(), 3);
         QVERIFY(!s.window->document()->isModified());
         return;
     }
-    QCOMPARE(s.window->editor()->wholeText(), mine);
+    QCOMPARE(TestKit::wholeText(s.window->editor()), mine);
     QVERIFY(s.window->document()->isModified());
     // The same change is not asked about again at every focus.
     s.window->document()->checkDiskChange();
@@ -176,7 +177,7 @@ void DiskChangesTest::deletedFileLeavesTheTextAsTheOnlyCopy()
 
     QCOMPARE(s.ui.unexpected, 0);
     QCOMPARE(s.ui.choiceButtons.constFirst(), (QStringList{u"保留"_s, u"另存为..."_s}));
-    QCOMPARE(s.window->editor()->wholeText().toUtf8(), original);
+    QCOMPARE(TestKit::wholeText(s.window->editor()).toUtf8(), original);
     // Closing must now ask: the editor holds the only copy.
     QVERIFY(s.window->document()->isModified());
     s.window->document()->checkDiskChange();
@@ -206,7 +207,7 @@ void DiskChangesTest::saveOverAChangedFileAsks()
     Setup s;
     openOriginal(s);
     s.window->editor()->insertSnippet(u"mine "_s);
-    const QByteArray mine = s.window->editor()->wholeText().toUtf8();
+    const QByteArray mine = TestKit::wholeText(s.window->editor()).toUtf8();
     writeFile(s.path, theirs);
     const QString other = m_dir->filePath(u"other.html"_s);
 
@@ -255,7 +256,7 @@ void DiskChangesTest::windowGettingTheFocusBackChecks()
     QApplication::setActiveWindow(s.window.get());
     QEvent activation(QEvent::ActivationChange);
     QCoreApplication::sendEvent(s.window.get(), &activation);
-    QTRY_COMPARE(s.window->editor()->wholeText().toUtf8(), theirs);
+    QTRY_COMPARE(TestKit::wholeText(s.window->editor()).toUtf8(), theirs);
     QVERIFY(s.window->statusPanels()->currentMessage().contains(u"重新载入"_s));
 }
 

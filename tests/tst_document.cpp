@@ -1,9 +1,11 @@
-#include "ScriptedUiServices.h"
 #include "app/MainWindow.h"
 #include "ChildProcess.h"
 #include "core/ActionIds.h"
+#include "core/DocumentFile.h"
 #include "document/DocumentController.h"
 #include "document/StatusBar.h"
+#include "ScriptedUiServices.h"
+#include "TestKit.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QAction>
@@ -32,9 +34,9 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 void trigger(MainWindow &window, const char *id)
 {
-    const QList<QAction *> actions = window.menuActions(QString::fromLatin1(id));
-    QVERIFY2(!actions.isEmpty(), id);
-    actions.constFirst()->trigger();
+    QAction *action = TestKit::menuAction(window, id);
+    QVERIFY2(action, id);
+    action->trigger();
 }
 
 const QByteArray htmlTemplate =
@@ -107,8 +109,9 @@ void DocumentTest::newCommandsInsertTheirTemplates()
     trigger(window, id.constData());
     QCOMPARE(ui.questions, QStringList{u"文件已经被修改，是否保存？"_s});
     QCOMPARE(window.editor()->utf8Text().toByteArray(), text);
-    QCOMPARE(window.editor()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), long(text.size()));
-    QCOMPARE(window.editor()->selectionLength(), 0);
+    QCOMPARE(window.editor()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
+             long(text.size()));
+    QCOMPARE(TestKit::selectionLength(window.editor()), 0);
     QVERIFY(window.document()->isModified());
 }
 
@@ -348,7 +351,9 @@ void DocumentTest::asksBeforeOpeningALossyFile()
 
     ui.yesNoAnswers << true;
     QVERIFY(window.openAtStart(path));
-    QVERIFY(window.editor()->wholeText().contains(QChar::ReplacementCharacter));
+    QVERIFY(TestKit::wholeText(window.editor()).contains(QChar::ReplacementCharacter));
+    QCOMPARE(window.document()->byteSize(),
+             DocumentFile::encode(window.editor()->utf8Text(), TextEncoding::Gbk).size());
 
     // A lone surrogate in UTF-16 cannot be kept either: asked before it opens.
     const QString surrogate = m_dir.filePath(u"surrogate.html"_s);
@@ -537,7 +542,21 @@ void DocumentTest::sizeFollowsEditsIncrementally()
     QCOMPARE(doc->byteSize(), 0);
     editor->undo();
     QCOMPARE(doc->byteSize(), 255);
-    QCOMPARE(doc->byteSize(), qint64(Encodings::encodedSize(editor->utf8Text(), TextEncoding::Gbk)));
+    QCOMPARE(doc->byteSize(),
+             qint64(Encodings::encodedSize(editor->utf8Text(), TextEncoding::Gbk)));
+
+    // A keystroke is reported once the editor settles; reading the size meanwhile changes
+    // nothing and reports nothing.
+    window.show();
+    editor->setFocus();
+    QSignalSpy inserted(editor, &SourceEditor::textInserted);
+    QSignalSpy settled(editor, &SourceEditor::contentChanged);
+    QTest::keyClick(editor, Qt::Key_X);
+    QCOMPARE(doc->byteSize(), 255);
+    QCOMPARE(inserted.size(), 0);
+    QVERIFY(settled.wait());
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(doc->byteSize(), 256);
 }
 
 void DocumentTest::caretPanelsFollowTheCaret()

@@ -97,8 +97,8 @@ void DropDownDialogTest::opensWithItsDesign()
     AddOptionDialog *child = openAddOption(dialog);
     addRow(child, u"北京"_s, u"bj"_s);
     addRow(child, u"上海"_s, u"sh"_s);
-    dialog->grab().save(u"/tmp/pagewick-dropdown.png"_s);
-    child->grab().save(u"/tmp/pagewick-addoption.png"_s);
+    TestKit::screenshot(dialog, u"dropdown"_s);
+    TestKit::screenshot(child, u"addoption"_s);
 }
 
 void DropDownDialogTest::confirmAtOnceInsertsAnEmptyListAndCloses()

@@ -3,6 +3,7 @@
 #include "dialogs/EditorBackgroundDialog.h"
 #include "document/DocumentController.h"
 #include "ScriptedUiServices.h"
+#include "TestKit.h"
 #include "toolkit/ColourButton.h"
 #include "toolkit/FontChooserDialog.h"
 #include "toolkit/SourceEditor.h"
@@ -35,11 +36,6 @@ template <typename T> T *openDialog()
             return dialog;
     }
     return nullptr;
-}
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // What Scintilla really draws for a style, not what the editor remembers.
@@ -133,7 +129,7 @@ void EditorOptionsTest::cancelledFontAppliesNothing()
     ScriptedUiServices ui;
     MainWindow window(&ui);
     SourceEditor *editor = window.editor();
-    editor->setWholeText(u"<p>一二三</p>\r\nabc"_s);
+    TestKit::setWholeText(editor, u"<p>一二三</p>\r\nabc"_s);
     editor->selectRange(3, 5);
     const CharFormat before = editor->charFormat();
 
@@ -167,7 +163,7 @@ void EditorOptionsTest::fontLeavesSelectionAndCaret()
     ScriptedUiServices ui;
     MainWindow window(&ui);
     SourceEditor *editor = window.editor();
-    editor->setWholeText(u"<p>一二三</p>\r\nabc"_s);
+    TestKit::setWholeText(editor, u"<p>一二三</p>\r\nabc"_s);
     const auto position = [editor](int characters) {
         return editor->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, 0UL,
                                      static_cast<long>(characters));
@@ -188,7 +184,8 @@ void EditorOptionsTest::fontLeavesSelectionAndCaret()
     editor->insertSnippet(u"X"_s);
     const QString text = u"<p>一二三</p>\r\nabc"_s;
     const int from = std::min(anchor, caret);
-    QCOMPARE(editor->wholeText(), text.left(from) + u"X"_s + text.mid(std::max(anchor, caret)));
+    QCOMPARE(TestKit::wholeText(editor),
+             text.left(from) + u"X"_s + text.mid(std::max(anchor, caret)));
 }
 
 void EditorOptionsTest::confirmedFontBecomesDisplayFontAndPlainColour()
@@ -400,7 +397,7 @@ void EditorOptionsTest::backgroundAppliedTwiceThenCancelKeepsTheLast()
     QVERIFY(dialog->isVisible());
 
     cancel->click();
-    flushDeletes();
+    TestKit::settle();
     QVERIFY(!dialog);
     QCOMPARE(editor->backgroundColour(), second);
     QCOMPARE(ui.unexpected, 0);
@@ -424,7 +421,7 @@ void EditorOptionsTest::backgroundDialogStartsFromDefaultEachTime()
         QCOMPARE(ui.colourRequests.constLast(), EditorBackgroundDialog::defaultColour());
         dialog->okButton()->click();
         dialog->close(); // the frame's close box
-        flushDeletes();
+        TestKit::settle();
         QVERIFY(!dialog);
         QCOMPARE(window.editor()->backgroundColour(), colour);
     }
@@ -531,7 +528,7 @@ void EditorOptionsTest::strikeOutRunsThroughTheMiddleInEachStylesColour()
     MainWindow window(&ui);
     SourceEditor *editor = window.editor();
     // Blanks carry the line alone: no letter is drawn where it is looked for.
-    editor->setWholeText(u"<!--                -->\r\n                "_s);
+    TestKit::setWholeText(editor, u"<!--                -->\r\n                "_s);
     CharFormat chosen = withStyle(editor->charFormat(), u"S"_s);
     chosen.pointSize = 36;
     chosen.colour = QColor(0x80, 0x00, 0x00);

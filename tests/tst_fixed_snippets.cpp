@@ -2,6 +2,7 @@
 #include "core/FixedSnippets.h"
 #include "document/DocumentController.h"
 #include "ScriptedUiServices.h"
+#include "TestKit.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QMenuBar>
@@ -39,7 +40,7 @@ void FixedSnippetsTest::init()
     m_ui = new ScriptedUiServices;
     m_window = new MainWindow(m_ui);
     m_window->show();
-    m_window->editor()->setWholeText(QString());
+    TestKit::setWholeText(m_window->editor(), QString());
 }
 
 void FixedSnippetsTest::cleanup()
@@ -80,13 +81,7 @@ QByteArray FixedSnippetsTest::savedBytes()
     return file.readAll();
 }
 
-QByteArray gbk(const QString &text)
-{
-    QStringEncoder encoder("GBK");
-    QByteArray bytes = encoder.encode(text);
-    Q_ASSERT(!encoder.hasError());
-    return bytes;
-}
+using TestKit::gbk;
 
 void FixedSnippetsTest::menuItemInsertsItsText_data()
 {
@@ -219,7 +214,7 @@ void FixedSnippetsTest::menuItemInsertsItsText()
 void FixedSnippetsTest::onePieceReplacesTheSelection()
 {
     SourceEditor *editor = m_window->editor();
-    editor->setWholeText(u"ab选中cd"_s);
+    TestKit::setWholeText(editor, u"ab选中cd"_s);
     editor->selectRange(2, 4);
     menuAction({u"插入"_s, u"水平线"_s})->trigger();
     QCOMPARE(savedBytes(), gbk(u"ab<hr>cd"_s));
@@ -229,7 +224,7 @@ void FixedSnippetsTest::onePieceReplacesTheSelection()
 void FixedSnippetsTest::manyPiecesReplaceTheSelectionOnce()
 {
     SourceEditor *editor = m_window->editor();
-    editor->setWholeText(u"<p>old</p>tail"_s);
+    TestKit::setWholeText(editor, u"<p>old</p>tail"_s);
     editor->selectRange(0, 10);
     menuAction({u"java特效"_s, u"前后退按钮"_s})->trigger();
     // Text behind the caret continues on the line of the closing tag.

@@ -3,6 +3,7 @@
 #include "dialogs/AboutDialog.h"
 #include "document/HelpManual.h"
 #include "ScriptedUiServices.h"
+#include "TestKit.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -170,10 +171,10 @@ void HelpAboutTest::aboutShowsItsTextsAndClosesOnOk()
     QCOMPARE(buttons.size(), 1);
     QCOMPARE(buttons.constFirst()->objectName(), u"okButton"_s);
     QCOMPARE(buttons.constFirst()->text(), u"确定"_s);
-    dialog->grab().save(u"/tmp/pagewick-about.png"_s);
+    TestKit::screenshot(dialog, u"about"_s);
 
     buttons.constFirst()->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TestKit::settle();
     QVERIFY(!dialog);
 }
 

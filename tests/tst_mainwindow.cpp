@@ -6,6 +6,7 @@
 #include "snippets/KeywordList.h"
 #include "snippets/ReferencePanel.h"
 #include "snippets/SnippetToolbar.h"
+#include "TestKit.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QClipboard>
@@ -31,12 +32,6 @@ void dump(const QMenu *menu, int depth, QStringList &lines)
         if (action->menu())
             dump(action->menu(), depth + 1, lines);
     }
-}
-
-QAction *menuAction(MainWindow &window, const char *id)
-{
-    const QList<QAction *> actions = window.menuActions(QString::fromLatin1(id));
-    return actions.isEmpty() ? nullptr : actions.constFirst();
 }
 
 QAction *popupAction(MainWindow &window, const char *id)
@@ -150,7 +145,7 @@ void MainWindowTest::standardShortcutsKeepTheCaptions()
         {ActionId::SelectAll, QKeySequence::SelectAll},
     };
     for (const auto &[id, key] : expected) {
-        QAction *action = menuAction(window, id);
+        QAction *action = TestKit::menuAction(window, id);
         QVERIFY2(action, id);
         QCOMPARE(action->shortcut(), QKeySequence(key));
         QVERIFY(!action->text().contains(u'&'));
@@ -172,13 +167,14 @@ void MainWindowTest::editStatesAfterRightClick()
     editor->selectRange(3, 3);
     window.showEditorPopupMenu(QPoint(100, 100));
     QVERIFY(window.editorPopupMenu()->isVisible());
-    QVERIFY(!menuAction(window, ActionId::Cut)->isEnabled());
-    QVERIFY(!menuAction(window, ActionId::Copy)->isEnabled());
-    QVERIFY(!menuAction(window, ActionId::Delete)->isEnabled());
-    QVERIFY(menuAction(window, ActionId::Paste)->isEnabled());
-    QVERIFY(menuAction(window, ActionId::Undo)->isEnabled()); // the start-up page can be undone
-    for (const char *id : {ActionId::Cut, ActionId::Copy, ActionId::Delete, ActionId::Paste,
-                           ActionId::SelectWhole})
+    QVERIFY(!TestKit::menuAction(window, ActionId::Cut)->isEnabled());
+    QVERIFY(!TestKit::menuAction(window, ActionId::Copy)->isEnabled());
+    QVERIFY(!TestKit::menuAction(window, ActionId::Delete)->isEnabled());
+    QVERIFY(TestKit::menuAction(window, ActionId::Paste)->isEnabled());
+    QVERIFY(TestKit::menuAction(window, ActionId::Undo)
+                ->isEnabled()); // the start-up page can be undone
+    for (const char *id :
+         {ActionId::Cut, ActionId::Copy, ActionId::Delete, ActionId::Paste, ActionId::SelectWhole})
         QVERIFY2(popupAction(window, id) && popupAction(window, id)->isEnabled(), id);
     window.editorPopupMenu()->hide();
 
@@ -186,10 +182,10 @@ void MainWindowTest::editStatesAfterRightClick()
     QGuiApplication::clipboard()->clear();
     editor->selectRange(0, 6);
     window.showEditorPopupMenu(QPoint(100, 100));
-    QVERIFY(menuAction(window, ActionId::Cut)->isEnabled());
-    QVERIFY(menuAction(window, ActionId::Copy)->isEnabled());
-    QVERIFY(menuAction(window, ActionId::Delete)->isEnabled());
-    QVERIFY(!menuAction(window, ActionId::Paste)->isEnabled());
+    QVERIFY(TestKit::menuAction(window, ActionId::Cut)->isEnabled());
+    QVERIFY(TestKit::menuAction(window, ActionId::Copy)->isEnabled());
+    QVERIFY(TestKit::menuAction(window, ActionId::Delete)->isEnabled());
+    QVERIFY(!TestKit::menuAction(window, ActionId::Paste)->isEnabled());
     window.editorPopupMenu()->hide();
 
     // A fresh document has nothing to undo.
@@ -200,7 +196,7 @@ void MainWindowTest::editStatesAfterRightClick()
     file.close();
     QVERIFY(window.openAtStart(path));
     window.showEditorPopupMenu(QPoint(100, 100));
-    QVERIFY(!menuAction(window, ActionId::Undo)->isEnabled());
+    QVERIFY(!TestKit::menuAction(window, ActionId::Undo)->isEnabled());
     window.editorPopupMenu()->hide();
     QFile::remove(path);
 }
@@ -214,10 +210,10 @@ void MainWindowTest::editMenuIsRefreshedWhenOpened()
     QMenu *edit = window.findChild<QMenu *>(u"editMenu"_s);
     QVERIFY(edit);
     emit edit->aboutToShow();
-    QVERIFY(!menuAction(window, ActionId::Copy)->isEnabled());
+    QVERIFY(!TestKit::menuAction(window, ActionId::Copy)->isEnabled());
     window.editor()->selectRange(0, 4);
     emit edit->aboutToShow();
-    QVERIFY(menuAction(window, ActionId::Copy)->isEnabled());
+    QVERIFY(TestKit::menuAction(window, ActionId::Copy)->isEnabled());
 }
 
 void MainWindowTest::deleteLeavesTheClipboardAlone()
@@ -228,18 +224,18 @@ void MainWindowTest::deleteLeavesTheClipboardAlone()
     editor->selectRange(0, -1);
     editor->insertSnippet(u"abc xyz"_s);
     editor->selectRange(0, 3);
-    menuAction(window, ActionId::Copy)->trigger();
+    TestKit::menuAction(window, ActionId::Copy)->trigger();
     editor->selectRange(4, 7);
-    menuAction(window, ActionId::Delete)->trigger();
-    QCOMPARE(editor->wholeText(), u"abc "_s);
+    TestKit::menuAction(window, ActionId::Delete)->trigger();
+    QCOMPARE(TestKit::wholeText(editor), u"abc "_s);
     QCOMPARE(QGuiApplication::clipboard()->text(), u"abc"_s);
-    menuAction(window, ActionId::Paste)->trigger();
-    QCOMPARE(editor->wholeText(), u"abc abc"_s);
+    TestKit::menuAction(window, ActionId::Paste)->trigger();
+    QCOMPARE(TestKit::wholeText(editor), u"abc abc"_s);
 
     // With nothing selected, delete removes nothing (not even the next character).
     editor->selectRange(0, 0);
     popupAction(window, ActionId::Delete)->trigger();
-    QCOMPARE(editor->wholeText(), u"abc abc"_s);
+    QCOMPARE(TestKit::wholeText(editor), u"abc abc"_s);
 }
 
 void MainWindowTest::deleteLeavesAClipboardImageAlone()
@@ -250,8 +246,8 @@ void MainWindowTest::deleteLeavesAClipboardImageAlone()
     image.fill(Qt::red);
     QGuiApplication::clipboard()->setImage(image);
     window.editor()->selectRange(0, 6);
-    menuAction(window, ActionId::Delete)->trigger();
-    QVERIFY(window.editor()->wholeText().startsWith(u"\r\n<head>"_s));
+    TestKit::menuAction(window, ActionId::Delete)->trigger();
+    QVERIFY(TestKit::wholeText(window.editor()).startsWith(u"\r\n<head>"_s));
     QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
 }
 
@@ -265,13 +261,13 @@ void MainWindowTest::selectAllTakesTheWholeTextWhereverTheCaretIs()
     // Caret in the middle, at the start, at the end: the Edit menu's item takes it all.
     for (int caret : {3, 0, 12}) {
         editor->selectRange(caret, caret);
-        menuAction(window, ActionId::SelectAll)->trigger();
+        TestKit::menuAction(window, ActionId::SelectAll)->trigger();
         QCOMPARE(editor->selectedText(), u"第一行\r\nsecond"_s);
-        QVERIFY(menuAction(window, ActionId::Delete)->isEnabled());
+        QVERIFY(TestKit::menuAction(window, ActionId::Delete)->isEnabled());
     }
     // So 删除 right after it empties the document.
-    menuAction(window, ActionId::Delete)->trigger();
-    QCOMPARE(editor->wholeText(), QString());
+    TestKit::menuAction(window, ActionId::Delete)->trigger();
+    QCOMPARE(TestKit::wholeText(editor), QString());
     editor->insertSnippet(u"第一行\r\nsecond"_s);
     editor->selectRange(3, 3);
     popupAction(window, ActionId::SelectWhole)->trigger();
@@ -292,8 +288,8 @@ void MainWindowTest::insertSnippetReplacesTheSelection()
     editor->selectRange(4, 5); // "x"
     editor->insertSnippet(u"表格"_s);
     editor->insertSnippet(u"!"_s);
-    QCOMPARE(editor->wholeText(), u"前<b>表格!</b>后"_s);
-    QCOMPARE(editor->selectionLength(), 0);
+    QCOMPARE(TestKit::wholeText(editor), u"前<b>表格!</b>后"_s);
+    QCOMPARE(TestKit::selectionLength(editor), 0);
     QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
              long(QByteArray("前<b>表格!").size()));
 }
@@ -337,9 +333,9 @@ void MainWindowTest::layoutKeepsTheStripsAtAnySize()
         QCoreApplication::processEvents();
         const KeywordList *list = panel->list(page);
         QCOMPARE(list->height(), panel->height() - panel->tabBar()->height());
-        QVERIFY(list->width() >= 0 && list->height() >= 0);
+        QCOMPARE(list->width(), panel->width()); // the list fills its strip
     }
-    QVERIFY(editor->width() >= 0 && editor->height() >= 0);
+    QVERIFY(editor->isVisible());
 }
 
 void MainWindowTest::referenceMenuShowsItsPage()
@@ -353,7 +349,7 @@ void MainWindowTest::referenceMenuShowsItsPage()
         {ActionId::VbReference, ReferencePanel::Vb},
     };
     for (const auto &[id, page] : pages) {
-        menuAction(window, id)->trigger();
+        TestKit::menuAction(window, id)->trigger();
         QCOMPARE(window.referencePanel()->currentIndex(), page);
     }
 }
@@ -364,9 +360,9 @@ void MainWindowTest::exitAsksLikeTheCloseBox()
     MainWindow window(&ui);
     window.show();
     ui.yesNoCancelAnswers << UiServices::Answer::Cancel << UiServices::Answer::No;
-    menuAction(window, ActionId::Exit)->trigger();
+    TestKit::menuAction(window, ActionId::Exit)->trigger();
     QVERIFY(window.isVisible());
-    menuAction(window, ActionId::Exit)->trigger();
+    TestKit::menuAction(window, ActionId::Exit)->trigger();
     QVERIFY(!window.isVisible());
     QCOMPARE(ui.questions.size(), 2);
     QCOMPARE(ui.saveRequests.size(), 0);

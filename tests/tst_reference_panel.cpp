@@ -4,6 +4,7 @@
 #include "ScriptedUiServices.h"
 #include "snippets/KeywordList.h"
 #include "snippets/ReferencePanel.h"
+#include "TestKit.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QMenuBar>
@@ -162,7 +163,7 @@ void ReferencePanelTest::doubleClickInsertsTheItem()
     QFETCH(int, row);
     QFETCH(QString, text);
 
-    m_editor->setWholeText(u"ab选中cd"_s);
+    TestKit::setWholeText(m_editor, u"ab选中cd"_s);
     m_editor->selectRange(2, 4);
     KeywordList *list = m_panel->list(page);
     doubleClick(list, row);
@@ -173,8 +174,7 @@ void ReferencePanelTest::doubleClickInsertsTheItem()
     QVERIFY(m_window->document()->saveToFile(path));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QStringEncoder gbk("GBK");
-    QCOMPARE(file.readAll(), QByteArray(gbk.encode(u"ab"_s + text + u"cd"_s)));
+    QCOMPARE(file.readAll(), TestKit::gbk(u"ab"_s + text + u"cd"_s));
     // The list keeps its selection and the page stays in front.
     QCOMPARE(list->currentRow(), row);
     QVERIFY(list->item(row)->isSelected());
@@ -184,11 +184,11 @@ void ReferencePanelTest::doubleClickInsertsTheItem()
 void ReferencePanelTest::emptyItemRemovesTheSelection()
 {
     for (int page : {0, 2}) {
-        m_editor->setWholeText(u"abcd"_s);
+        TestKit::setWholeText(m_editor, u"abcd"_s);
         m_editor->selectRange(1, 3);
         KeywordList *list = m_panel->list(page);
         doubleClick(list, list->count() - 1);
-        QCOMPARE(m_editor->wholeText(), u"ad"_s);
+        QCOMPARE(TestKit::wholeText(m_editor), u"ad"_s);
     }
 }
 
@@ -203,13 +203,13 @@ void ReferencePanelTest::nothingSelectedInsertsNothing()
     list->setCurrentItem(nullptr);
     const QRect last = list->visualItemRect(list->item(list->count() - 1));
     QVERIFY(last.bottom() + 20 < list->viewport()->height());
-    m_editor->setWholeText(u"abcd"_s);
+    TestKit::setWholeText(m_editor, u"abcd"_s);
     m_editor->selectRange(1, 3);
     const QPoint blank(20, last.bottom() + 10);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, blank);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, blank);
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, blank);
-    QCOMPARE(m_editor->wholeText(), u"abcd"_s);
+    QCOMPARE(TestKit::wholeText(m_editor), u"abcd"_s);
     QCOMPARE(m_editor->selectedText(), u"bc"_s);
 }
 
@@ -218,9 +218,9 @@ void ReferencePanelTest::enterInsertsTheSelectedItem()
     KeywordList *list = m_panel->list(ReferencePanel::Html);
     m_panel->showPage(ReferencePanel::Html);
     list->setCurrentRow(18);
-    m_editor->setWholeText(QString());
+    TestKit::setWholeText(m_editor, QString());
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(m_editor->wholeText(), u"<br>"_s);
+    QCOMPARE(TestKit::wholeText(m_editor), u"<br>"_s);
 }
 
 void ReferencePanelTest::toolsMenuBringsPageToFront()
@@ -233,13 +233,13 @@ void ReferencePanelTest::toolsMenuBringsPageToFront()
     QVERIFY(tools);
     const QStringList items{u"vb参考"_s, u"html参考"_s, u"ihtml参考"_s, u"asp参考"_s};
     for (int page : {3, 1, 2, 0, 0}) {
-        const QString before = m_editor->wholeText();
+        const QString before = TestKit::wholeText(m_editor);
         QAction *item = tools->actions().value(page);
         QCOMPARE(item->text(), items[page]);
         QVERIFY(item->isEnabled());
         item->trigger();
         QCOMPARE(m_panel->currentIndex(), page);
-        QCOMPARE(m_editor->wholeText(), before);
+        QCOMPARE(TestKit::wholeText(m_editor), before);
     }
 }
 

@@ -43,8 +43,6 @@ private slots:
     void dateDialogInsertsAndCloses_data();
     void dateDialogInsertsAndCloses();
     void dateDialogOffersToday();
-    void cancelAndCloseBoxInsertNothing_data();
-    void cancelAndCloseBoxInsertNothing();
 };
 
 void ScriptDateDialogsTest::initTestCase()
@@ -242,38 +240,6 @@ void ScriptDateDialogsTest::dateDialogOffersToday()
     click(dialog->okButton());
     QCOMPARE(session.text(), u"星期日 2026年12月13日"_s);
     Clock::setSource([] { return QDate(2005, 5, 31); });
-}
-
-void ScriptDateDialogsTest::cancelAndCloseBoxInsertNothing_data()
-{
-    QTest::addColumn<QByteArray>("id");
-    QTest::addColumn<bool>("closeBox");
-    for (const char *id : {ActionId::TextFieldDialog, ActionId::DropDownDialog,
-                           ActionId::ScriptDialog, ActionId::DateDialog}) {
-        QTest::addRow("%s, 取消", id) << QByteArray(id) << false;
-        QTest::addRow("%s, close box", id) << QByteArray(id) << true;
-    }
-}
-
-void ScriptDateDialogsTest::cancelAndCloseBoxInsertNothing()
-{
-    QFETCH(QByteArray, id);
-    QFETCH(bool, closeBox);
-
-    Session session;
-    session.window.editor()->setWholeText(u"<p>kept</p>"_s);
-    session.window.editor()->selectRange(3, 7);
-    QPointer<SnippetDialog> dialog = session.openFromMenu<SnippetDialog>(id.constData());
-    QVERIFY(dialog);
-    if (closeBox)
-        dialog->close();
-    else
-        click(dialog->cancelButton());
-
-    QCOMPARE(session.text(), u"<p>kept</p>"_s);
-    QCOMPARE(session.window.editor()->selectedText(), u"kept"_s);
-    settle();
-    QVERIFY(!dialog);
 }
 
 QTEST_MAIN(ScriptDateDialogsTest)

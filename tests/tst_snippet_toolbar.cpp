@@ -5,6 +5,7 @@
 #include "ScriptedUiServices.h"
 #include "snippets/SnippetCommands.h"
 #include "snippets/SnippetToolbar.h"
+#include "TestKit.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QFontDatabase>
@@ -25,11 +26,7 @@ const QString TableSkeleton =
     "</tr>\r\n"
     "</table>"_s;
 
-QByteArray gbk(const QString &text)
-{
-    QStringEncoder encoder("GBK");
-    return encoder.encode(text);
-}
+using TestKit::gbk;
 
 } // namespace
 
@@ -215,7 +212,7 @@ void SnippetToolbarTest::buttonDoesItsJob()
     QCOMPARE(button->mapTo(m_toolbar, QPoint(0, 0)), QPoint(x, 27));
     QCOMPARE(button->size(), QSize(32, 32));
 
-    m_editor->setWholeText(u"<body>"_s);
+    TestKit::setWholeText(m_editor, u"<body>"_s);
     m_editor->selectRange(6, 6);
     QTest::mouseClick(button, Qt::LeftButton);
     if (dialog.isEmpty()) {
@@ -223,7 +220,7 @@ void SnippetToolbarTest::buttonDoesItsJob()
         QCOMPARE(savedBytes(), gbk(u"<body>"_s + text));
     } else {
         QCOMPARE(m_dialogsOpened, QStringList{dialog});
-        QCOMPARE(m_editor->wholeText(), u"<body>"_s);
+        QCOMPARE(TestKit::wholeText(m_editor), u"<body>"_s);
     }
     // Changing the page does nothing beyond showing it.
     QCOMPARE(m_toolbar->currentIndex(), page);
@@ -294,9 +291,9 @@ void SnippetToolbarTest::unregisteredDialogButtonDoesNothing()
 {
     CommandRegistry empty;
     SnippetToolbar toolbar(empty);
-    m_editor->setWholeText(u"x"_s);
+    TestKit::setWholeText(m_editor, u"x"_s);
     QTest::mouseClick(toolbar.buttons(0)[0], Qt::LeftButton);
-    QCOMPARE(m_editor->wholeText(), u"x"_s);
+    QCOMPARE(TestKit::wholeText(m_editor), u"x"_s);
 }
 
 void SnippetToolbarTest::tableButtonReplacesTheSelectionInTheWindow()
@@ -305,20 +302,20 @@ void SnippetToolbarTest::tableButtonReplacesTheSelectionInTheWindow()
     MainWindow window(&ui);
     window.show();
     SourceEditor *editor = window.editor();
-    editor->setWholeText(u"ab选中cd"_s);
+    TestKit::setWholeText(editor, u"ab选中cd"_s);
     editor->selectRange(2, 4);
     QSignalSpy insertions(editor, &SourceEditor::textInserted);
     QToolButton *table = window.snippetToolbar()->buttons(0)[3];
     QCOMPARE(table->toolTip(), u"表格"_s);
     QTest::mouseClick(table, Qt::LeftButton);
     QCOMPARE(insertions.size(), 5);
-    QCOMPARE(editor->wholeText(), u"ab"_s + TableSkeleton + u"cd"_s);
+    QCOMPARE(TestKit::wholeText(editor), u"ab"_s + TableSkeleton + u"cd"_s);
     QVERIFY(!editor->hasSelectedText());
 
     // A text button of the window inserts through the same sink.
     window.snippetToolbar()->setCurrentIndex(3);
     QTest::mouseClick(window.snippetToolbar()->buttons(3)[1], Qt::LeftButton);
-    QCOMPARE(editor->wholeText(), u"ab"_s + TableSkeleton + u"&reg;cd"_s);
+    QCOMPARE(TestKit::wholeText(editor), u"ab"_s + TableSkeleton + u"&reg;cd"_s);
 }
 
 void SnippetToolbarTest::screenshotEachPage()
@@ -332,11 +329,10 @@ void SnippetToolbarTest::screenshotEachPage()
         toolbar->setCurrentIndex(page);
         const QImage shot = toolbar->grab().toImage();
         QVERIFY(!shot.isNull());
-        shot.save(u"/tmp/pagewick-toolbar-%1.png"_s.arg(page));
-        shot.scaled(shot.size() * 2).save(u"/tmp/pagewick-toolbar-%1-x2.png"_s.arg(page));
+        TestKit::screenshot(toolbar, u"toolbar-%1"_s.arg(page));
     }
     toolbar->setCurrentIndex(0);
-    window.grab().save(u"/tmp/pagewick-window.png"_s);
+    TestKit::screenshot(&window, u"window"_s);
 }
 
 QTEST_MAIN(SnippetToolbarTest)

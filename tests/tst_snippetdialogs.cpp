@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "core/ActionIds.h"
+#include "DialogDriving.h"
 #include "document/DocumentController.h"
 #include "ScriptedUiServices.h"
 #include "toolkit/SourceEditor.h"
@@ -17,6 +18,9 @@
 
 using namespace Qt::StringLiterals;
 
+using namespace DialogDriving;
+using TestKit::menuItem;
+
 using Fields = QList<std::pair<QString, QString>>; // objectName, text typed into it
 
 namespace {
@@ -24,84 +28,6 @@ namespace {
 QString id(const char *actionId)
 {
     return QString::fromLatin1(actionId);
-}
-
-// The menu bar's item at a path of captions (top-level captions without their padding).
-QAction *menuItem(const MainWindow &window, const QStringList &path)
-{
-    QList<QAction *> actions = window.menuBar()->actions();
-    QAction *found = nullptr;
-    for (const QString &caption : path) {
-        found = nullptr;
-        for (QAction *action : actions) {
-            if (action->text().trimmed() == caption) {
-                found = action;
-                break;
-            }
-        }
-        if (!found)
-            return nullptr;
-        if (QMenu *menu = found->menu())
-            actions = menu->actions();
-    }
-    return found;
-}
-
-// The snippet dialogs of the window that are on screen now.
-QList<QDialog *> shownDialogs(const MainWindow &window)
-{
-    QList<QDialog *> shown;
-    for (QDialog *dialog : window.findChildren<QDialog *>()) {
-        if (dialog->isVisible())
-            shown << dialog;
-    }
-    return shown;
-}
-
-QDialog *open(MainWindow &window, const QString &actionId)
-{
-    window.commands().run(actionId);
-    const QList<QDialog *> shown = shownDialogs(window);
-    return shown.size() == 1 ? shown.constFirst() : nullptr;
-}
-
-// Key presses carrying the text, as an input method delivers Chinese (QTest::keyClicks takes
-// Latin-1 only).
-void typeText(QLineEdit *edit, const QString &text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(edit, &release);
-    }
-}
-
-void typeInto(QWidget *field, const QString &text)
-{
-    QLineEdit *edit = qobject_cast<QLineEdit *>(field);
-    if (auto *combo = qobject_cast<QComboBox *>(field))
-        edit = combo->lineEdit();
-    QVERIFY2(edit, qPrintable(field->objectName()));
-    edit->clear();
-    typeText(edit, text);
-}
-
-void click(QDialog *dialog, const QString &buttonName)
-{
-    auto *button = dialog->findChild<QPushButton *>(buttonName);
-    QVERIFY2(button, qPrintable(buttonName));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-QString textOf(QDialog *dialog, const QString &fieldName)
-{
-    QWidget *field = dialog->findChild<QWidget *>(fieldName);
-    if (auto *edit = qobject_cast<QLineEdit *>(field))
-        return edit->text();
-    if (auto *combo = qobject_cast<QComboBox *>(field))
-        return combo->currentText();
-    return u"<no field %1>"_s.arg(fieldName);
 }
 
 } // namespace
@@ -179,7 +105,7 @@ void SnippetDialogsTest::openers()
     window.show();
 
     const auto check = [&] {
-        const QList<QDialog *> shown = shownDialogs(window);
+        const QList<QDialog *> shown = shownDialogs(&window);
         QCOMPARE(shown.size(), 1);
         QDialog *dialog = shown.constFirst();
         QCOMPARE(dialog->objectName(), dialogName);
@@ -190,7 +116,7 @@ void SnippetDialogsTest::openers()
         QCOMPARE(dialog->maximumSize(), size);
         QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
         click(dialog, u"cancelButton"_s);
-        QVERIFY(shownDialogs(window).isEmpty());
+        QVERIFY(shownDialogs(&window).isEmpty());
     };
 
     if (!menuPath.isEmpty()) {
@@ -262,7 +188,7 @@ void SnippetDialogsTest::controls()
 
     ScriptedUiServices ui;
     MainWindow window(&ui);
-    QDialog *dialog = open(window, actionId);
+    QDialog *dialog = openDialog(window, actionId);
     QVERIFY(dialog);
 
     QCOMPARE(dialog->findChild<QPushButton *>(u"okButton"_s)->text(), u"确定"_s);
@@ -389,10 +315,10 @@ void SnippetDialogsTest::confirmInsertsAndCloses()
     ScriptedUiServices ui;
     MainWindow window(&ui);
     SourceEditor *editor = window.editor();
-    editor->setWholeText(u"前后"_s);
+    TestKit::setWholeText(editor, u"前后"_s);
     editor->selectRange(1, 1); // caret between the two characters
 
-    QPointer<QDialog> dialog = open(window, actionId);
+    QPointer<QDialog> dialog = openDialog(window, actionId);
     QVERIFY(dialog);
     for (const auto &[fieldName, text] : typed) {
         QWidget *field = dialog->findChild<QWidget *>(fieldName);
@@ -401,12 +327,12 @@ void SnippetDialogsTest::confirmInsertsAndCloses()
     }
     click(dialog, u"okButton"_s);
 
-    QCOMPARE(editor->wholeText(), u"前"_s + inserted + u"后"_s);
+    QCOMPARE(TestKit::wholeText(editor), u"前"_s + inserted + u"后"_s);
     QVERIFY(!editor->hasSelectedText());
     // The caret stands behind the last piece: a mark typed now lands there.
     editor->insertSnippet(u"|"_s);
-    QCOMPARE(editor->wholeText(), u"前"_s + inserted + u"|后"_s);
-    QVERIFY(shownDialogs(window).isEmpty());
+    QCOMPARE(TestKit::wholeText(editor), u"前"_s + inserted + u"|后"_s);
+    QVERIFY(shownDialogs(&window).isEmpty());
     QVERIFY(ui.openRequests.isEmpty());
 }
 
@@ -415,14 +341,14 @@ void SnippetDialogsTest::flashConfirmInsertsSevenPieces()
     ScriptedUiServices ui;
     MainWindow window(&ui);
     SourceEditor *editor = window.editor();
-    editor->setWholeText(QString());
+    TestKit::setWholeText(editor, QString());
 
-    QDialog *dialog = open(window, id(ActionId::FlashDialog));
+    QDialog *dialog = openDialog(window, id(ActionId::FlashDialog));
     QVERIFY(dialog);
     typeInto(dialog->findChild<QLineEdit *>(u"pathEdit"_s), u"/home/a/x.swf"_s);
     click(dialog, u"okButton"_s);
 
-    const QString text = editor->wholeText();
+    const QString text = TestKit::wholeText(editor);
     const QStringList lines = text.split(u"\r\n"_s);
     QCOMPARE(lines.size(), 7);
     QVERIFY(lines.at(0).startsWith(
@@ -432,7 +358,7 @@ void SnippetDialogsTest::flashConfirmInsertsSevenPieces()
     QCOMPARE(lines.at(6), u"</object>"_s);
     QCOMPARE(editor->caretLine(), 7);
     QCOMPARE(editor->caretColumn(), 10); // directly behind "</object>"
-    QVERIFY(shownDialogs(window).isEmpty());
+    QVERIFY(shownDialogs(&window).isEmpty());
 }
 
 void SnippetDialogsTest::cancelAndFrameCloseInsertNothing_data()
@@ -444,7 +370,9 @@ void SnippetDialogsTest::cancelAndFrameCloseInsertNothing_data()
          {ActionId::HyperlinkDialog, ActionId::EmailLinkDialog, ActionId::AnchorDialog,
           ActionId::ImageDialog, ActionId::FlashDialog, ActionId::VideoDialog,
           ActionId::BackgroundSoundDialog, ActionId::FormDialog, ActionId::ButtonDialog,
-          ActionId::LabelDialog, ActionId::TableCaptionDialog, ActionId::StylesheetLinkDialog}) {
+          ActionId::LabelDialog, ActionId::TableCaptionDialog, ActionId::StylesheetLinkDialog,
+          ActionId::TextFieldDialog, ActionId::DropDownDialog, ActionId::ScriptDialog,
+          ActionId::DateDialog}) {
         QTest::addRow("%s cancel", actionId) << id(actionId) << false;
         QTest::addRow("%s frame", actionId) << id(actionId) << true;
     }
@@ -458,11 +386,17 @@ void SnippetDialogsTest::cancelAndFrameCloseInsertNothing()
     ScriptedUiServices ui;
     MainWindow window(&ui);
     SourceEditor *editor = window.editor();
-    editor->setWholeText(u"abc def"_s);
+    TestKit::setWholeText(editor, u"abc def"_s);
     editor->selectRange(4, 7);
 
-    QDialog *dialog = open(window, actionId);
-    QVERIFY(dialog);
+    // Through the menu item where the dialog has one, else as the toolbar does.
+    if (QAction *item = TestKit::menuAction(window, qPrintable(actionId)))
+        item->trigger();
+    else
+        window.commands().run(actionId);
+    const QList<QDialog *> shown = shownDialogs(&window);
+    QCOMPARE(shown.size(), 1);
+    QPointer<QDialog> dialog = shown.constFirst();
     for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
         typeInto(edit, u"typed"_s);
     if (throughFrame)
@@ -470,9 +404,11 @@ void SnippetDialogsTest::cancelAndFrameCloseInsertNothing()
     else
         click(dialog, u"cancelButton"_s);
 
-    QVERIFY(shownDialogs(window).isEmpty());
-    QCOMPARE(editor->wholeText(), u"abc def"_s);
+    QVERIFY(shownDialogs(&window).isEmpty());
+    QCOMPARE(TestKit::wholeText(editor), u"abc def"_s);
     QCOMPARE(editor->selectedText(), u"def"_s);
+    settle();
+    QVERIFY(!dialog); // closed dialogs are not kept
 }
 
 void SnippetDialogsTest::snippetReplacesTheSelection()
@@ -482,20 +418,21 @@ void SnippetDialogsTest::snippetReplacesTheSelection()
     SourceEditor *editor = window.editor();
 
     // Two pieces: only the first replaces the selection, the second lands behind it.
-    editor->setWholeText(u"<p>old</p>"_s);
+    TestKit::setWholeText(editor, u"<p>old</p>"_s);
     editor->selectRange(3, 6);
-    QDialog *dialog = open(window, id(ActionId::FormDialog));
+    QDialog *dialog = openDialog(window, id(ActionId::FormDialog));
     QVERIFY(dialog);
     click(dialog, u"okButton"_s);
-    QCOMPARE(editor->wholeText(), u"<p><Form method=\"POST\" action=\"\">\r\n\r\n</Form></p>"_s);
+    QCOMPARE(TestKit::wholeText(editor),
+             u"<p><Form method=\"POST\" action=\"\">\r\n\r\n</Form></p>"_s);
 
-    editor->setWholeText(u"see here"_s);
+    TestKit::setWholeText(editor, u"see here"_s);
     editor->selectRange(4, 8);
-    dialog = open(window, id(ActionId::AnchorDialog));
+    dialog = openDialog(window, id(ActionId::AnchorDialog));
     QVERIFY(dialog);
     typeInto(dialog->findChild<QLineEdit *>(u"anchorNameEdit"_s), u"h"_s);
     click(dialog, u"okButton"_s);
-    QCOMPARE(editor->wholeText(), u"see <a name=\"h\"></a>"_s);
+    QCOMPARE(TestKit::wholeText(editor), u"see <a name=\"h\"></a>"_s);
 }
 
 void SnippetDialogsTest::reopenedDialogShowsItsDefaults_data()
@@ -530,7 +467,7 @@ void SnippetDialogsTest::reopenedDialogShowsItsDefaults()
     ScriptedUiServices ui;
     MainWindow window(&ui);
     for (int opening = 0; opening < 2; ++opening) {
-        QDialog *dialog = open(window, actionId);
+        QDialog *dialog = openDialog(window, actionId);
         QVERIFY(dialog);
         auto *combo = dialog->findChild<QComboBox *>(comboName);
         QVERIFY(combo);
@@ -573,8 +510,8 @@ void SnippetDialogsTest::schemeButtonsReplaceTheUrl()
 
     ScriptedUiServices ui;
     MainWindow window(&ui);
-    window.editor()->setWholeText(QString());
-    QDialog *dialog = open(window, id(ActionId::HyperlinkDialog));
+    TestKit::setWholeText(window.editor(), QString());
+    QDialog *dialog = openDialog(window, id(ActionId::HyperlinkDialog));
     QVERIFY(dialog);
     auto *url = dialog->findChild<QLineEdit *>(u"urlEdit"_s);
     QCOMPARE(dialog->findChild<QPushButton *>(buttonName)->text(), caption);
@@ -585,7 +522,7 @@ void SnippetDialogsTest::schemeButtonsReplaceTheUrl()
     typeText(url, u"example.cn"_s);
     QCOMPARE(url->text(), prefix + u"example.cn"_s); // a prefix to type behind
     click(dialog, u"okButton"_s);
-    QCOMPARE(window.editor()->wholeText(),
+    QCOMPARE(TestKit::wholeText(window.editor()),
              u"<a href=\""_s + prefix + u"example.cn\" title=\"\" target=\"_top\"></a> "_s);
 }
 
@@ -618,7 +555,7 @@ void SnippetDialogsTest::browse()
 
     ScriptedUiServices ui;
     MainWindow window(&ui);
-    QDialog *dialog = open(window, actionId);
+    QDialog *dialog = openDialog(window, actionId);
     QVERIFY(dialog);
     auto *field = dialog->findChild<QLineEdit *>(fieldName);
     QVERIFY(field);
@@ -647,7 +584,7 @@ void SnippetDialogsTest::browse()
     click(dialog, u"cancelButton"_s);
 
     // A new opening starts with an empty picker.
-    dialog = open(window, actionId);
+    dialog = openDialog(window, actionId);
     QVERIFY(dialog);
     ui.openFileAnswers.enqueue(std::nullopt);
     click(dialog, u"browseButton"_s);
@@ -677,7 +614,7 @@ void SnippetDialogsTest::imageBrowseLeavesTheDocumentFileName()
     QCOMPARE(window.document()->dialogFileName(), page);
     QVERIFY(ui.yesNoCancelAnswers.isEmpty());
 
-    QDialog *dialog = open(window, id(ActionId::ImageDialog));
+    QDialog *dialog = openDialog(window, id(ActionId::ImageDialog));
     QVERIFY(dialog);
     const QString picture = dir.filePath(u"logo.png"_s);
     ui.openFileAnswers.enqueue(picture);

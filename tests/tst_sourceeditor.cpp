@@ -1,3 +1,4 @@
+#include "TestKit.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QAccessible>
@@ -71,7 +72,7 @@ void SourceEditorTest::accessibleTextUsesQStringOffsets()
     text->setSelection(0, 1, 3);
     QCOMPARE(editor.selectedText(), u"一行"_s);
     iface->editableTextInterface()->replaceText(0, 3, u"标题"_s);
-    QCOMPARE(editor.wholeText(), u"标题\r\n😀 two"_s);
+    QCOMPARE(TestKit::wholeText(&editor), u"标题\r\n😀 two"_s);
 }
 
 QTEST_MAIN(SourceEditorTest)

@@ -1,8 +1,9 @@
-#include "ScriptedUiServices.h"
 #include "app/MainWindow.h"
 #include "core/Templates.h"
 #include "document/DocumentController.h"
 #include "document/StatusBar.h"
+#include "ScriptedUiServices.h"
+#include "TestKit.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QtTest>
@@ -35,7 +36,7 @@ void StartupTest::startsWithTheHtmlTemplate()
     QCOMPARE(window.statusPanels()->panelText(StatusBar::LineCount), u"13"_s);
     QCOMPARE(window.statusPanels()->panelText(StatusBar::CaretLine), u"13"_s);
     QVERIFY(window.document()->isModified());
-    window.grab().save(u"/tmp/pagewick-startup.png"_s);
+    TestKit::screenshot(&window, u"startup"_s);
 }
 
 QTEST_MAIN(StartupTest)

@@ -75,7 +75,7 @@ void TextFieldDialogTest::opensWithItsDesign()
     session.window.editor()->setFocus();
     QTest::keyClick(session.window.windowHandle(), 'y');
     QCOMPARE(session.text(), u"y"_s);
-    session.window.editor()->setWholeText(QString());
+    TestKit::setWholeText(session.window.editor(), QString());
 
     TextFieldDialog *dialog = open(session);
     QVERIFY(dialog);
@@ -111,9 +111,9 @@ void TextFieldDialogTest::opensWithItsDesign()
     QCOMPARE(part<QPushButton>(multi, u"okButton"_s)->text(), u"确定"_s);
     QCOMPARE(part<QPushButton>(multi, u"cancelButton"_s)->text(), u"取消"_s);
 
-    dialog->grab().save(u"/tmp/pagewick-textfield-multi.png"_s);
+    TestKit::screenshot(dialog, u"textfield-multi"_s);
     part<QTabWidget>(dialog, u"fieldKindTabs"_s)->setCurrentIndex(0);
-    dialog->grab().save(u"/tmp/pagewick-textfield-single.png"_s);
+    TestKit::screenshot(dialog, u"textfield-single"_s);
 
     // The main window takes no input while the dialog is open.
     QTest::keyClick(session.window.windowHandle(), 'x');
@@ -224,7 +224,7 @@ void TextFieldDialogTest::addLineDialogAppendsAndSelects()
     auto *edit = part<QLineEdit>(child, u"newLineEdit"_s);
     QCOMPARE(edit->text(), QString());
     QCOMPARE(edit->accessibleName(), u"加入的文本："_s);
-    child->grab().save(u"/tmp/pagewick-addline.png"_s);
+    TestKit::screenshot(child, u"addline"_s);
 
     QListWidget *list = linesOf(dialog);
     QTest::keyClicks(edit, u"same"_s);

@@ -1,6 +1,7 @@
 #include "ScriptedUiServices.h"
 #include "app/MainWindow.h"
 #include "snippets/SnippetToolbar.h"
+#include "TestKit.h"
 
 #include <QDialog>
 #include <QToolButton>
@@ -69,7 +70,7 @@ void ToolbarOpenersTest::buttonOpensItsDialog()
     QVERIFY(opened->isModal());
     QCOMPARE(opened->windowTitle(), title);
     opened->reject();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TestKit::settle();
     QVERIFY(!window.findChild<QDialog *>(dialog));
 }
 

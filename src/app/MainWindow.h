@@ -39,7 +39,6 @@ public:
 
     SourceEditor *editor() const { return m_editor; }
     DocumentController *document() const { return m_document; }
-    EditCommands *editCommands() const { return m_edit; }
     StatusBar *statusPanels() const { return m_statusBar; }
     SnippetToolbar *snippetToolbar() const { return m_toolbar; }
     ReferencePanel *referencePanel() const { return m_referencePanel; }

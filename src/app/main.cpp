@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "document/RecoveryKeeper.h"
 #include "document/StatusBar.h"
+#include "toolkit/Pictures.h"
 #include "toolkit/QtUiServices.h"
 #include "toolkit/Settings.h"
 
@@ -70,7 +71,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
-    Q_INIT_RESOURCE(resources); // icons live in the static widget library
+    loadPictures();
     setIdentity();
     QApplication::setWindowIcon(QIcon(u":/icons/pagewick.svg"_s));
     QGuiApplication::setDesktopFileName(u"pagewick"_s); // the desktop entry, for the taskbar

@@ -19,8 +19,3 @@ bool CommandRegistry::run(const QString &id) const
     (*it)();
     return true;
 }
-
-QStringList CommandRegistry::ids() const
-{
-    return m_handlers.keys();
-}

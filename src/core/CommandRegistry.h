@@ -17,7 +17,6 @@ public:
     bool contains(const QString &id) const;
     // Runs the command; false when no command has that id (yet).
     bool run(const QString &id) const;
-    QStringList ids() const;
 
 private:
     QHash<QString, Handler> m_handlers;

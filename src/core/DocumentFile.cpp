@@ -112,7 +112,8 @@ DecodedDocument decode(const QByteArray &bytes)
         doc.encoding = encoding;
         doc.utf8.clear();
         doc.lossless = decodeVerified(body, encoding, doc.utf8);
-        doc.byteSize = body.size();
+        // A lossy text no longer encodes to the file's bytes: its size is what it saves to.
+        doc.byteSize = doc.lossless ? body.size() : Encodings::encodedSize(doc.utf8, encoding);
         return doc.lossless;
     };
     auto takeUtf8 = [&](TextEncoding encoding, qsizetype bomSize) {

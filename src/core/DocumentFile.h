@@ -12,7 +12,9 @@ struct DecodedDocument
     QByteArray utf8;
     TextEncoding encoding = TextEncoding::Gbk;
     LineEnding lineEnding = LineEnding::CrLf;
-    qint64 byteSize = 0; // the text's bytes in its encoding, byte-order mark not counted
+    // The text's bytes in its encoding, byte-order mark not counted: the file's own for a
+    // lossless text, what the text encodes to again for a lossy one.
+    qint64 byteSize = 0;
     bool lossless = true; // false: some bytes could not be decoded and were replaced
 };
 

@@ -9,6 +9,21 @@ QString documentFilter()
     return u"web文件|*.html|asp文件|*.asp|css文件|*.css|所有文件|*.*"_s;
 }
 
+QString imageFilter()
+{
+    return u"图片文件|*.gif;*.jpg;*.jpeg;*.png;*.bmp;*.svg;*.webp|所有文件|*.*"_s;
+}
+
+QString stylesheetFilter()
+{
+    return u"css文件|*.css|所有文件|*.*"_s;
+}
+
+QString flashFilter()
+{
+    return u"flash文件|*swf|所有文件|*.*"_s;
+}
+
 QStringList toNameFilters(const QString &pairs)
 {
     const QStringList parts = pairs.split(u'|');

@@ -5,8 +5,11 @@
 
 namespace FileFilters {
 
-// The file types offered by the open and save dialogs, as description|pattern pairs.
-QString documentFilter();
+// The file types each file picker offers, as description|pattern pairs.
+QString documentFilter();   // open and save
+QString imageFilter();      // a picture
+QString stylesheetFilter(); // a style sheet
+QString flashFilter();      // a Flash movie
 
 // "desc|pattern|desc|pattern" as Qt name filters ("desc (pattern)"); "*.*" becomes "*",
 // since on this platform a file need not have a dot in its name.

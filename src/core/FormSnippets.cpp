@@ -31,9 +31,4 @@ QStringList stylesheetLink(const QString &path)
     return {u"<link rel=\"stylesheet\" href=\""_s + path + u"\" type=\"text/css\" />"_s};
 }
 
-QString stylesheetFileFilter()
-{
-    return u"css文件|*.css|所有文件|*.*"_s;
-}
-
 } // namespace FormSnippets

@@ -18,7 +18,4 @@ QStringList tableCaption(const QString &text);
 
 QStringList stylesheetLink(const QString &path);
 
-// The picker's file types for a style sheet, as description|pattern pairs.
-QString stylesheetFileFilter();
-
 } // namespace FormSnippets

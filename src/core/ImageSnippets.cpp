@@ -16,9 +16,4 @@ QStringList imageWithMap(const ImageFields &fields)
     };
 }
 
-QString imageFileFilter()
-{
-    return u"图片文件|*.gif;*.jpg;*.jpeg;*.png;*.bmp;*.svg;*.webp|所有文件|*.*"_s;
-}
-
 } // namespace ImageSnippets

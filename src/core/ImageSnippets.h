@@ -20,7 +20,4 @@ struct ImageFields
 // Four pieces: the image line, the map line, one rectangular area line and "</map>".
 QStringList imageWithMap(const ImageFields &fields);
 
-// The picker's file types for choosing a picture, as description|pattern pairs.
-QString imageFileFilter();
-
 } // namespace ImageSnippets

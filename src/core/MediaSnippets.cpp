@@ -55,9 +55,4 @@ QStringList backgroundSound(const QString &path, const QString &loopCount)
     return {u"<bgsound src=\""_s + path + u"\" loop="_s + loopCount + u">"_s};
 }
 
-QString flashFileFilter()
-{
-    return u"flash文件|*swf|所有文件|*.*"_s;
-}
-
 } // namespace MediaSnippets

@@ -29,7 +29,4 @@ QStringList video(const QString &path, const QString &width, const QString &heig
 // A background-sound element; the loop count stands without quotes (-1 loops forever).
 QStringList backgroundSound(const QString &path, const QString &loopCount);
 
-// The picker's file types for a Flash movie, as description|pattern pairs.
-QString flashFileFilter();
-
 } // namespace MediaSnippets

@@ -22,7 +22,6 @@ public:
     // The colour the picker shows when the dialog opens.
     static QColor defaultColour();
 
-    ColourButton *colourPicker() const { return m_picker; }
     QPushButton *okButton() const { return m_okButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
 

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 FlashDialog::FlashDialog(const DialogContext &context)
     : SnippetDialog(context, u"flash元素"_s, {382, 118})
 {
-    m_fileDialog.nameFilters = FileFilters::toNameFilters(MediaSnippets::flashFileFilter());
+    m_fileDialog.nameFilters = FileFilters::toNameFilters(FileFilters::flashFilter());
 
     m_pathEdit = createLineEdit(u"pathEdit"_s, this);
     auto *form = new QFormLayout;

@@ -17,7 +17,7 @@ ImageDialog::ImageDialog(const DialogContext &context)
 {
     // A picker of its own: sharing the document's open/save file name would make a later
     // save propose the picture's path and write the page over the picture.
-    m_fileDialog.nameFilters = FileFilters::toNameFilters(ImageSnippets::imageFileFilter());
+    m_fileDialog.nameFilters = FileFilters::toNameFilters(FileFilters::imageFilter());
 
     QGroupBox *frame = createFrame(u"imageFrame"_s);
     m_pathEdit = createLineEdit(u"pathEdit"_s, frame);

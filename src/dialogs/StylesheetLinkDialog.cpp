@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 StylesheetLinkDialog::StylesheetLinkDialog(const DialogContext &context)
     : SnippetDialog(context, u"加入已有的css"_s, {380, 120})
 {
-    m_fileDialog.nameFilters = FileFilters::toNameFilters(FormSnippets::stylesheetFileFilter());
+    m_fileDialog.nameFilters = FileFilters::toNameFilters(FileFilters::stylesheetFilter());
 
     QGroupBox *frame = createFrame(u"stylesheetFrame"_s);
     m_pathEdit = createLineEdit(u"pathEdit"_s, frame);

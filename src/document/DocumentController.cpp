@@ -31,12 +31,6 @@ DocumentController::DocumentController(SourceEditor *editor, UiServices *ui,
     });
 }
 
-qint64 DocumentController::byteSize() const
-{
-    m_editor->settle();
-    return m_byteSize;
-}
-
 bool DocumentController::askToSave()
 {
     if (!m_modified)
@@ -142,7 +136,7 @@ bool DocumentController::loadFile(const QString &path, bool keepCaretLine)
     }
     const int caretLine = m_editor->caretLine();
     m_editor->loadUtf8(doc.utf8);
-    m_byteSize = doc.lossless ? doc.byteSize : Encodings::encodedSize(doc.utf8, doc.encoding);
+    m_byteSize = doc.byteSize;
     doc.utf8.clear();
     m_editor->setLineEnding(doc.lineEnding);
     m_editor->setLanguage(path.endsWith(u".css"_s, Qt::CaseInsensitive)

@@ -58,7 +58,9 @@ public:
     // The folder of filePath(); empty while the document has no file.
     QString folder() const;
     TextEncoding encoding() const { return m_encoding; }
-    qint64 byteSize() const;
+    // The text's size on disk. Follows every change the editor has reported: it reports its
+    // own commands' insertions before they return, a keystroke's before contentChanged.
+    qint64 byteSize() const { return m_byteSize; }
     // The name the open and save dialogs start with: the last opened file, empty after a save.
     QString dialogFileName() const { return m_dialogFileName; }
     // Where the open and save dialogs start when they have no file name: the folder of the

@@ -30,7 +30,7 @@ ReferencePanel::ReferencePanel(QWidget *parent) : QTabWidget(parent)
         m_lists[i] = new KeywordList(page);
         m_lists[i]->setObjectName(captions[i] + u"List"_s);
         m_lists[i]->setAccessibleName(captions[i] + u"参考"_s);
-        m_lists[i]->setKeywords(KeywordTable::items(static_cast<KeywordTable::Page>(i)));
+        m_lists[i]->setKeywords(KeywordTable::items(static_cast<Page>(i)));
         connect(m_lists[i], &KeywordList::keywordChosen, this, &ReferencePanel::keywordChosen);
         layout->addWidget(m_lists[i]);
         addTab(page, captions[i]);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/KeywordTable.h"
+
 #include <QTabWidget>
 
 class KeywordList;
@@ -11,14 +13,9 @@ class ReferencePanel : public QTabWidget
 
 public:
     static constexpr int StripWidth = 160;
-    enum Page
-    {
-        Vb,
-        Html,
-        Ihtml,
-        Asp,
-        PageCount
-    };
+    // The pages are the keyword table's lists, in its order.
+    using Page = KeywordTable::Page;
+    using enum KeywordTable::Page;
 
     explicit ReferencePanel(QWidget *parent = nullptr);
 

@@ -4,6 +4,7 @@
 #include "core/ToolbarTable.h"
 #include "snippets/CaptionFont.h"
 #include "snippets/CompactTabBar.h"
+#include "toolkit/Pictures.h"
 
 #include <QIcon>
 #include <QToolButton>
@@ -15,17 +16,6 @@ namespace {
 constexpr int IconSize = 24;
 
 } // namespace
-
-// The pictures live in the widget library, which is linked statically: register them before
-// the first button asks for one.
-static void loadPictures()
-{
-    static const bool loaded = [] {
-        Q_INIT_RESOURCE(resources);
-        return true;
-    }();
-    Q_UNUSED(loaded);
-}
 
 SnippetToolbar::SnippetToolbar(const CommandRegistry &commands, QWidget *parent)
     : QTabWidget(parent), m_commands(commands)

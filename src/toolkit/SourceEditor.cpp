@@ -211,6 +211,24 @@ void SourceEditor::insertSnippet(const QString &text)
     settle();
 }
 
+void SourceEditor::undo()
+{
+    QsciScintilla::undo();
+    settle();
+}
+
+void SourceEditor::redo()
+{
+    QsciScintilla::redo();
+    settle();
+}
+
+void SourceEditor::paste()
+{
+    QsciScintilla::paste();
+    settle();
+}
+
 QByteArrayView SourceEditor::utf8Text() const
 {
     const long length = SendScintilla(SCI_GETLENGTH);
@@ -225,21 +243,6 @@ QByteArray SourceEditor::utf8Copy() const
     SendScintilla(SCI_GETTEXTRANGE, 0L, length, copy.data());
     copy.chop(1);
     return copy;
-}
-
-QString SourceEditor::wholeText() const
-{
-    return QString::fromUtf8(utf8Text());
-}
-
-void SourceEditor::setWholeText(const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    SendScintilla(SCI_BEGINUNDOACTION);
-    SendScintilla(SCI_CLEARALL);
-    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
-    SendScintilla(SCI_ENDUNDOACTION);
-    settle();
 }
 
 void SourceEditor::loadUtf8(QByteArrayView utf8)
@@ -272,12 +275,6 @@ void SourceEditor::loadUtf8(QByteArrayView utf8)
     if (m_font.strikeOut())
         applyStrikeOut();
     emit documentLoaded();
-}
-
-int SourceEditor::selectionLength() const
-{
-    return SendScintilla(SCI_COUNTCHARACTERS, SendScintilla(SCI_GETSELECTIONSTART),
-                         SendScintilla(SCI_GETSELECTIONEND));
 }
 
 long SourceEditor::bytePosition(int characters) const

@@ -30,9 +30,11 @@ public:
     // Replaces the selection, or inserts at the caret; the caret ends behind the text and
     // nothing is selected. One undo step.
     void insertSnippet(const QString &text);
+    // The commands that put text back or in report it before they return, as insertSnippet.
+    void undo() override;
+    void redo() override;
+    void paste() override;
 
-    QString wholeText() const;
-    void setWholeText(const QString &text);
     // The buffer itself, without a copy; valid until the next change.
     QByteArrayView utf8Text() const;
     // A copy of the whole text. Unlike utf8Text(), it leaves the buffer's gap where it is,
@@ -42,8 +44,7 @@ public:
     // no undo history, no change reports (the caller knows what it loaded), caret at the start.
     void loadUtf8(QByteArrayView utf8);
 
-    // Characters in the selection; setting it keeps the selection's start, -1 runs to the end.
-    int selectionLength() const;
+    // Sets the selection's length in characters from its start; -1 runs to the end.
     void setSelectionLength(int length);
     // Selects characters start..end; end -1 is the end of the text (0, -1 selects all).
     void selectRange(int start, int end);
@@ -67,7 +68,6 @@ public:
     LineEnding lineEnding() const;
 
     void setLanguage(Language language);
-    Language language() const { return m_language; }
 
     QColor backgroundColour() const { return m_paper; }
     void setBackgroundColour(const QColor &colour);

@@ -2,11 +2,16 @@
 
 #include "app/MainWindow.h"
 #include "ScriptedUiServices.h"
+#include "TestKit.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QtTest>
 
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QWidget>
 
 // Small helpers for tests that drive dialogs through their real widgets.
@@ -35,10 +40,65 @@ inline void userClick(QWidget *widget)
                       widget->mapTo(top, widget->rect().center()));
 }
 
-// Lets the dialogs closed so far finish their deferred deletion.
-inline void settle()
+using TestKit::settle;
+
+// Clicks the push button named `buttonName` inside `scope`.
+inline void click(const QObject *scope, const QString &buttonName)
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    click(part<QPushButton>(scope, buttonName));
+}
+
+// Key presses carrying the text, as an input method delivers Chinese (QTest::keyClicks takes
+// Latin-1 only).
+inline void typeText(QLineEdit *edit, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &release);
+    }
+}
+
+// Empties an edit box or an editable combo box and types `text` into it.
+inline void typeInto(QWidget *field, const QString &text)
+{
+    QLineEdit *edit = qobject_cast<QLineEdit *>(field);
+    if (auto *combo = qobject_cast<QComboBox *>(field))
+        edit = combo->lineEdit();
+    QVERIFY2(edit, field ? qPrintable(field->objectName()) : "no field");
+    edit->clear();
+    typeText(edit, text);
+}
+
+// The text of the edit box or combo box named `fieldName` inside `dialog`.
+inline QString textOf(const QWidget *dialog, const QString &fieldName)
+{
+    QWidget *field = dialog->findChild<QWidget *>(fieldName);
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        return edit->text();
+    if (auto *combo = qobject_cast<QComboBox *>(field))
+        return combo->currentText();
+    return QStringLiteral("<no field %1>").arg(fieldName);
+}
+
+// The dialogs of `window` that are on screen now.
+inline QList<QDialog *> shownDialogs(const QWidget *window)
+{
+    QList<QDialog *> shown;
+    for (QDialog *dialog : window->findChildren<QDialog *>()) {
+        if (dialog->isVisible())
+            shown << dialog;
+    }
+    return shown;
+}
+
+// Runs the command `id` of `window` and returns the one dialog it put on screen, else null.
+inline QDialog *openDialog(MainWindow &window, const QString &id)
+{
+    window.commands().run(id);
+    const QList<QDialog *> shown = shownDialogs(&window);
+    return shown.size() == 1 ? shown.constFirst() : nullptr;
 }
 
 inline QStringList items(const QListWidget *list)
@@ -58,16 +118,16 @@ struct Session
     Session()
     {
         window.show();
-        window.editor()->setWholeText(QString());
+        TestKit::setWholeText(window.editor(), QString());
     }
 
     // Opens a dialog through the menu item at `item` among those of the command `id`.
     template <class Dialog> Dialog *openFromMenu(const char *id, int item = 0)
     {
-        const QList<QAction *> actions = window.menuActions(QString::fromLatin1(id));
-        if (item >= actions.size())
-            qFatal("command %s has only %d menu items", id, int(actions.size()));
-        actions.at(item)->trigger();
+        QAction *action = TestKit::menuAction(window, id, item);
+        if (!action)
+            qFatal("command %s has no menu item %d", id, item);
+        action->trigger();
         return window.findChild<Dialog *>();
     }
 
@@ -78,7 +138,7 @@ struct Session
         return window.findChild<Dialog *>();
     }
 
-    QString text() const { return window.editor()->wholeText(); }
+    QString text() const { return TestKit::wholeText(window.editor()); }
 };
 
 } // namespace DialogDriving

@@ -1,10 +1,23 @@
 #include "ScriptedUiServices.h"
 
-UiServices::Answer ScriptedUiServices::askYesNoCancel(QWidget *, const QString &, const QString &text)
+#include <QtTest>
+
+void ScriptedUiServices::unanswered(const QString &what)
+{
+    ++unexpected;
+    // The test fails here, naming the question, instead of going on with a made-up answer.
+    const QByteArray message = "unexpected question: " + what.toUtf8();
+    if (!QTest::currentTestFunction())
+        qFatal("%s", message.constData());
+    QTest::qFail(message.constData(), __FILE__, __LINE__);
+}
+
+UiServices::Answer ScriptedUiServices::askYesNoCancel(QWidget *, const QString &,
+                                                      const QString &text)
 {
     questions << text;
     if (yesNoCancelAnswers.isEmpty()) {
-        ++unexpected;
+        unanswered(text);
         return Answer::Cancel;
     }
     return yesNoCancelAnswers.dequeue();
@@ -14,7 +27,7 @@ bool ScriptedUiServices::askYesNo(QWidget *, const QString &, const QString &tex
 {
     questions << text;
     if (yesNoAnswers.isEmpty()) {
-        ++unexpected;
+        unanswered(text);
         return false;
     }
     return yesNoAnswers.dequeue();
@@ -31,7 +44,7 @@ std::optional<QString> ScriptedUiServices::chooseOpenFile(QWidget *, const QStri
 {
     openRequests << FileRequest{title, initialPath, nameFilters};
     if (openFileAnswers.isEmpty()) {
-        ++unexpected;
+        unanswered(title);
         return std::nullopt;
     }
     return openFileAnswers.dequeue();
@@ -43,7 +56,7 @@ std::optional<QString> ScriptedUiServices::chooseSaveFile(QWidget *, const QStri
 {
     saveRequests << FileRequest{title, initialPath, nameFilters};
     if (saveFileAnswers.isEmpty()) {
-        ++unexpected;
+        unanswered(title);
         return std::nullopt;
     }
     return saveFileAnswers.dequeue();
@@ -59,18 +72,18 @@ std::optional<CharFormat> ScriptedUiServices::chooseFont(QWidget *, const CharFo
 {
     fontRequests << current;
     if (fontAnswers.isEmpty()) {
-        ++unexpected;
+        unanswered(QStringLiteral("font picker"));
         return std::nullopt;
     }
     return fontAnswers.dequeue();
 }
 
 std::optional<QColor> ScriptedUiServices::chooseColour(QWidget *, const QColor &initial,
-                                                       const QString &)
+                                                       const QString &title)
 {
     colourRequests << initial;
     if (colourAnswers.isEmpty()) {
-        ++unexpected;
+        unanswered(title);
         return std::nullopt;
     }
     return colourAnswers.dequeue();
@@ -82,7 +95,7 @@ int ScriptedUiServices::askChoice(QWidget *, const QString &, const QString &tex
     questions << text;
     choiceButtons << buttons;
     if (choiceAnswers.isEmpty()) {
-        ++unexpected;
+        unanswered(text);
         return -1;
     }
     return choiceAnswers.dequeue();

@@ -9,7 +9,8 @@
 #include <optional>
 
 // Answers the program's questions and pickers from queues a test fills beforehand, and
-// records what was asked. An unexpected question fails loudly instead of blocking.
+// records what was asked. A question with no answer queued fails the running test (and is
+// answered as the user's cancel, so nothing blocks).
 class ScriptedUiServices : public UiServices
 {
 public:
@@ -60,4 +61,7 @@ public:
     QList<QStringList> choiceButtons; // the buttons each askChoice offered
     int askChoice(QWidget *parent, const QString &title, const QString &text,
                   const QStringList &buttons) override;
+
+private:
+    void unanswered(const QString &what);
 };
