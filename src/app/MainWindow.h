@@ -7,6 +7,10 @@
 
 class DocumentController;
 class EditCommands;
+class LivePreviewPane;
+class QHBoxLayout;
+class QSplitter;
+class MarkupCheckPanel;
 class QMenu;
 class QMimeData;
 class ReferencePanel;
@@ -34,6 +38,10 @@ public:
     SnippetToolbar *snippetToolbar() const { return m_toolbar; }
     ReferencePanel *referencePanel() const { return m_referencePanel; }
     QMenu *editorPopupMenu() const { return m_popupMenu; }
+    // The markup check's dock, made on the first check; null before.
+    MarkupCheckPanel *markupCheckPanel() const { return m_markupCheck; }
+    // The live preview, made when it first opens; null before.
+    LivePreviewPane *livePreview() const { return m_preview; }
     const CommandRegistry &commands() const { return m_commands; }
     // The menu bar's actions for a command id (the context menu's are separate).
     QList<QAction *> menuActions(const QString &id) const { return m_menuActions.values(id); }
@@ -58,6 +66,8 @@ private:
     void setEditActionEnabled(const char *id, bool enabled);
     bool acceptsDrop(const QMimeData *mime) const;
     void openDropped(const QMimeData *mime);
+    void checkMarkup();
+    void toggleLivePreview();
 
     UiServices *m_ui;
     SourceEditor *m_editor = nullptr;
@@ -67,6 +77,10 @@ private:
     DocumentController *m_document = nullptr;
     EditCommands *m_edit = nullptr;
     QMenu *m_popupMenu = nullptr;
+    MarkupCheckPanel *m_markupCheck = nullptr;
+    QHBoxLayout *m_editorRow = nullptr;
+    QSplitter *m_previewSplitter = nullptr;
+    LivePreviewPane *m_preview = nullptr;
     CommandRegistry m_commands;
     QMultiHash<QString, QAction *> m_menuActions;
     bool m_placed = false;
