@@ -47,7 +47,10 @@ sanitize: deps
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -E '^tst_livepreview$$'
+
+# (The preview's smoke test runs in `make test` only: the browser engine works in processes of
+# its own that this build does not instrument.)
 
 # The file-layer fuzzer for FUZZ_SECONDS, starting from the checked-in seeds (new finds go to
 # the build folder, a failing input to $(FUZZ_BUILD_DIR)/crash-*). Needs clang.

@@ -13,6 +13,8 @@ packages=(
   qt6-svg-dev
   libqt6svg6
   libqscintilla2-qt6-dev
+  # The live preview's browser engine.
+  qt6-webengine-dev
   qt6-translations-l10n
   qt6-qpa-plugins
   fonts-noto-cjk

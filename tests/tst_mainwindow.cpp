@@ -92,6 +92,7 @@ void MainWindowTest::menuBarHasTheExactTree()
         u"    [插入脚本]"_s, u"    [插入noscript]"_s, u"    -"_s, u"    [插入JavaScript]"_s,
         u"    [插入VBScript]"_s, u"  -"_s, u"  [日期标签]"_s, u"  [时间标签]"_s,
         u"{  工具}"_s, u"  [vb参考]"_s, u"  [html参考]"_s, u"  [ihtml参考]"_s, u"  [asp参考]"_s,
+        u"  -"_s, u"  [实时预览]"_s, u"  [检查标签]"_s,
         u"{  java特效}"_s, u"  [加入收藏夹]"_s, u"  [设为首页]"_s, u"  [调整窗体大小]"_s,
         u"  [IE按钮]"_s, u"  -"_s, u"  [分时问候]"_s, u"  [前后退按钮]"_s, u"  [检测浏览器]"_s,
         u"  [防止网页被他人调用]"_s, u"  [IE浏览器滚动条设置]"_s,

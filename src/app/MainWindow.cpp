@@ -9,6 +9,8 @@
 #include "document/DocumentController.h"
 #include "document/EditCommands.h"
 #include "document/FindReplacePanel.h"
+#include "document/LivePreviewPane.h"
+#include "document/MarkupCheckPanel.h"
 #include "document/OptionsHelpCommands.h"
 #include "document/RecentFilesMenu.h"
 #include "document/StatusBar.h"
@@ -27,6 +29,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -143,6 +146,7 @@ void MainWindow::createLayout()
     m_findPanel = new FindReplacePanel(m_editor, m_settings, central);
     m_findPanel->hide();
     column->addWidget(m_findPanel);
+    m_editorRow = row;
     setCentralWidget(central);
 }
 
@@ -187,6 +191,8 @@ void MainWindow::registerCommands()
     add(A::HtmlReference, [panel] { panel->showPage(ReferencePanel::Html); });
     add(A::IhtmlReference, [panel] { panel->showPage(ReferencePanel::Ihtml); });
     add(A::AspReference, [panel] { panel->showPage(ReferencePanel::Asp); });
+    add(A::CheckMarkup, [this] { checkMarkup(); });
+    add(A::LivePreview, [this] { toggleLivePreview(); });
 }
 
 void MainWindow::createMenus()
@@ -208,6 +214,8 @@ void MainWindow::createMenus()
         {QString::fromLatin1(A::Find), QKeySequence::Find},
         {QString::fromLatin1(A::Replace), QKeySequence::Replace},
         {QString::fromLatin1(A::GoToLine), QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {QString::fromLatin1(A::LivePreview), QKeySequence(Qt::Key_F12)},
+        {QString::fromLatin1(A::CheckMarkup), QKeySequence(Qt::SHIFT | Qt::Key_F12)},
     });
     for (const MenuEntry &top : MenuTable::menuBar()) {
         QMenu *menu = menuBar()->addMenu(top.caption);
@@ -289,6 +297,42 @@ void MainWindow::updateTitle()
     setWindowTitle(path.isEmpty() ? u"Pagewick[*]"_s
                                   : u"Pagewick - %1[*]"_s.arg(QFileInfo(path).fileName()));
     setWindowModified(m_document->isModified());
+}
+
+void MainWindow::checkMarkup()
+{
+    // Made on first use, so the window is laid out as before until the check is wanted.
+    if (!m_markupCheck) {
+        m_markupCheck = new MarkupCheckPanel(m_editor, m_document, this);
+        addDockWidget(Qt::BottomDockWidgetArea, m_markupCheck);
+    }
+    m_markupCheck->checkNow();
+}
+
+void MainWindow::toggleLivePreview()
+{
+    if (m_preview && m_preview->isVisible()) {
+        m_preview->hide();
+        m_editor->setFocus();
+        return;
+    }
+    if (!m_preview) {
+        // The engine starts here, on first use; until then the editor sits alone in its row.
+        m_previewSplitter = new QSplitter(Qt::Horizontal, centralWidget());
+        m_previewSplitter->setObjectName(u"previewSplitter"_s);
+        m_previewSplitter->setChildrenCollapsible(false);
+        m_editorRow->replaceWidget(m_editor, m_previewSplitter);
+        m_previewSplitter->addWidget(m_editor);
+        m_preview = new LivePreviewPane(m_editor, m_document, m_ui, m_previewSplitter);
+        m_previewSplitter->addWidget(m_preview);
+        m_previewSplitter->setStretchFactor(0, 1);
+        m_previewSplitter->setStretchFactor(1, 1);
+        m_editorRow->setStretchFactor(m_previewSplitter, 1);
+    } else {
+        m_preview->show();
+        m_preview->refresh();
+    }
+    m_editor->setFocus();
 }
 
 bool MainWindow::openAtStart(const QString &path)

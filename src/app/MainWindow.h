@@ -12,6 +12,10 @@ class EditCommands;
 class FindReplacePanel;
 class RecentFilesMenu;
 class Settings;
+class LivePreviewPane;
+class QHBoxLayout;
+class QSplitter;
+class MarkupCheckPanel;
 class QMenu;
 class QMimeData;
 class ReferencePanel;
@@ -46,6 +50,10 @@ public:
     FindReplacePanel *findPanel() const { return m_findPanel; }
     RecentFilesMenu *recentFiles() const { return m_recentFiles; }
     Settings *settings() const { return m_settings; }
+    // The markup check's dock, made on the first check; null before.
+    MarkupCheckPanel *markupCheckPanel() const { return m_markupCheck; }
+    // The live preview, made when it first opens; null before.
+    LivePreviewPane *livePreview() const { return m_preview; }
     const CommandRegistry &commands() const { return m_commands; }
     // The menu bar's actions for a command id (the context menu's are separate).
     QList<QAction *> menuActions(const QString &id) const { return m_menuActions.values(id); }
@@ -74,6 +82,8 @@ private:
     void setEditActionEnabled(const char *id, bool enabled);
     bool acceptsDrop(const QMimeData *mime) const;
     void openDropped(const QMimeData *mime);
+    void checkMarkup();
+    void toggleLivePreview();
 
     UiServices *m_ui;
     SourceEditor *m_editor = nullptr;
@@ -89,6 +99,10 @@ private:
     RecentFilesMenu *m_recentFiles = nullptr;
     QList<QAction *> m_popupRedo;
     bool m_restoredPlacement = false;
+    MarkupCheckPanel *m_markupCheck = nullptr;
+    QHBoxLayout *m_editorRow = nullptr;
+    QSplitter *m_previewSplitter = nullptr;
+    LivePreviewPane *m_preview = nullptr;
     CommandRegistry m_commands;
     QMultiHash<QString, QAction *> m_menuActions;
     bool m_placed = false;

@@ -70,6 +70,8 @@ int main(int argc, char *argv[])
         }
     }
 
+    // The live preview's engine shares GL contexts with the window; it must be said before the app.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     loadPictures();
     setIdentity();

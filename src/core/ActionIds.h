@@ -84,6 +84,8 @@ inline constexpr char VbReference[] = "tools.vbReference";
 inline constexpr char HtmlReference[] = "tools.htmlReference";
 inline constexpr char IhtmlReference[] = "tools.ihtmlReference";
 inline constexpr char AspReference[] = "tools.aspReference";
+inline constexpr char CheckMarkup[] = "tools.checkMarkup";
+inline constexpr char LivePreview[] = "tools.livePreview";
 
 // Options and help
 inline constexpr char ChooseFont[] = "options.font";

@@ -117,6 +117,9 @@ QList<MenuEntry> buildMenuBar()
                  item(u"html参考"_s, A::HtmlReference),
                  item(u"ihtml参考"_s, A::IhtmlReference),
                  item(u"asp参考"_s, A::AspReference),
+                 separator,
+                 item(u"实时预览"_s, A::LivePreview),
+                 item(u"检查标签"_s, A::CheckMarkup),
              }),
         menu(u"  java特效"_s,
              {

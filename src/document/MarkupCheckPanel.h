@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/MarkupCheck.h"
+
+#include <QDockWidget>
+#include <QFutureWatcher>
+
+class DocumentController;
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+class SourceEditor;
+
+// The markup check's dock: runs the check on a worker so typing goes on, lists the problems
+// by position, and moves the caret to the one the user chooses.
+class MarkupCheckPanel : public QDockWidget
+{
+    Q_OBJECT
+
+public:
+    MarkupCheckPanel(SourceEditor *editor, DocumentController *document, QWidget *parent = nullptr);
+    ~MarkupCheckPanel() override;
+
+    // Shows the dock and checks the text as it is now.
+    void checkNow();
+    bool isChecking() const { return m_watcher.isRunning(); }
+    QTreeWidget *problemList() const { return m_list; }
+    QLabel *statusLabel() const { return m_status; }
+    const QList<MarkupProblem> &problems() const { return m_problems; }
+
+signals:
+    void checked();
+
+private:
+    void showResult();
+    void goTo(QTreeWidgetItem *item);
+
+    SourceEditor *m_editor;
+    DocumentController *m_document;
+    QLabel *m_status = nullptr;
+    QTreeWidget *m_list = nullptr;
+    QFutureWatcher<QList<MarkupProblem>> m_watcher;
+    QList<MarkupProblem> m_problems;
+    bool m_again = false;
+};

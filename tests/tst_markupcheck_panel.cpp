@@ -1,0 +1,80 @@
+#include "app/MainWindow.h"
+#include "core/ActionIds.h"
+#include "document/MarkupCheckPanel.h"
+#include "ScriptedUiServices.h"
+#include "toolkit/SourceEditor.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class MarkupCheckPanelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listsProblemsAndMovesTheCaret();
+    void cleanPageSaysSo();
+    void keepsTheLayoutUntilUsed();
+};
+
+void MarkupCheckPanelTest::listsProblemsAndMovesTheCaret()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    window.editor()->setWholeText(
+        u"<p>中文</p>\r\n<div>\r\n  中<b><i>x</b></i>\r\n<img src=a.png>\r\n"_s);
+    window.commands().run(QString::fromLatin1(ActionId::CheckMarkup));
+    MarkupCheckPanel *panel = window.markupCheckPanel();
+    QVERIFY(panel);
+    QVERIFY(panel->isVisible());
+    QSignalSpy checked(panel, &MarkupCheckPanel::checked);
+    QCOMPARE(panel->statusLabel()->text(), u"正在检查…"_s);
+    QVERIFY(checked.wait());
+
+    QTreeWidget *list = panel->problemList();
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = list->topLevelItem(i);
+        rows << u"%1:%2 %3"_s.arg(item->text(0), item->text(1), item->text(2));
+    }
+    QCOMPARE(rows, (QStringList{u"2:1 标签未结束"_s, u"3:11 标签交错"_s, u"4:1 图像缺少 alt"_s}));
+    QCOMPARE(panel->statusLabel()->text(), u"发现 3 个问题。"_s);
+
+    // Column 11 of line 3 is after a Chinese character: the caret lands on "</b>".
+    emit list->itemClicked(list->topLevelItem(1), 0);
+    QCOMPARE(window.editor()->caretLine(), 3);
+    QCOMPARE(window.editor()->caretColumn(), 11);
+    emit list->itemActivated(list->topLevelItem(2), 0);
+    QCOMPARE(window.editor()->caretLine(), 4);
+    QCOMPARE(window.editor()->caretColumn(), 1);
+}
+
+void MarkupCheckPanelTest::cleanPageSaysSo()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.editor()->setWholeText(
+        u"<% If x Then %><b><% Else %><i><% End If %>a<% If x Then %></b><% Else %></i><% End If %>"_s);
+    window.commands().run(QString::fromLatin1(ActionId::CheckMarkup));
+    QSignalSpy checked(window.markupCheckPanel(), &MarkupCheckPanel::checked);
+    QVERIFY(checked.wait());
+    QCOMPARE(window.markupCheckPanel()->problemList()->topLevelItemCount(), 0);
+    QCOMPARE(window.markupCheckPanel()->statusLabel()->text(), u"没有发现问题。"_s);
+}
+
+void MarkupCheckPanelTest::keepsTheLayoutUntilUsed()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    QVERIFY(!window.markupCheckPanel());
+    QVERIFY(!window.livePreview());
+    QVERIFY(window.findChildren<QDockWidget *>().isEmpty());
+}
+
+QTEST_MAIN(MarkupCheckPanelTest)
+#include "tst_markupcheck_panel.moc"
