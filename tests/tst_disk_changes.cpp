@@ -13,20 +13,10 @@
 
 using namespace Qt::StringLiterals;
 
+using TestKit::readFile;
+using TestKit::writeFile;
+
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Another program's edit the way editors and checkouts do it: a new file renamed over the old.
 void replaceFile(const QString &path, const QByteArray &bytes)

@@ -3,6 +3,7 @@
 #include "document/DocumentController.h"
 #include "document/LivePreviewPane.h"
 #include "ScriptedUiServices.h"
+#include "TestKit.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QDir>
@@ -56,7 +57,8 @@ void LivePreviewTest::rendersTheTextWithAspPlaceholders()
     ScriptedUiServices ui;
     MainWindow window(&ui);
     window.show();
-    window.editor()->setWholeText(u"<html><body><p id=\"t\">你好<%= name %></p></body></html>"_s);
+    TestKit::setWholeText(window.editor(),
+                          u"<html><body><p id=\"t\">你好<%= name %></p></body></html>"_s);
     window.commands().run(QString::fromLatin1(ActionId::LivePreview));
     LivePreviewPane *pane = window.livePreview();
     QVERIFY(pane);
@@ -67,7 +69,7 @@ void LivePreviewTest::rendersTheTextWithAspPlaceholders()
         u"你好<%= name %>"_s);
 
     // Typing reaches the pane after the pause.
-    window.editor()->setWholeText(u"<p id=\"t\">改了</p>"_s);
+    TestKit::setWholeText(window.editor(), u"<p id=\"t\">改了</p>"_s);
     QTRY_COMPARE_WITH_TIMEOUT(
         evaluate(pane->view()->page(), u"document.getElementById('t').textContent"_s).toString(),
         u"改了"_s, 30000);
@@ -124,7 +126,7 @@ void LivePreviewTest::opensAnUnsavedPageAsATemporaryCopy()
 {
     ScriptedUiServices ui;
     MainWindow window(&ui);
-    window.editor()->setWholeText(u"<p>未保存</p>"_s);
+    TestKit::setWholeText(window.editor(), u"<p>未保存</p>"_s);
     window.commands().run(QString::fromLatin1(ActionId::LivePreview));
     LivePreviewPane *pane = window.livePreview();
     QVERIFY(waitForRefresh(pane));

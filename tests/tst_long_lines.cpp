@@ -6,26 +6,17 @@
 #include "document/StatusBar.h"
 #include "ScriptedUiServices.h"
 #include "toolkit/SourceEditor.h"
+#include "TestKit.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
 
+using TestKit::readFile;
+using TestKit::writeFile;
+
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // `size` bytes of markup with Chinese text (GBK) and no line break.
 QByteArray longLine(qsizetype size)

@@ -2,6 +2,7 @@
 #include "core/ActionIds.h"
 #include "document/MarkupCheckPanel.h"
 #include "ScriptedUiServices.h"
+#include "TestKit.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QLabel>
@@ -26,8 +27,8 @@ void MarkupCheckPanelTest::listsProblemsAndMovesTheCaret()
     ScriptedUiServices ui;
     MainWindow window(&ui);
     window.show();
-    window.editor()->setWholeText(
-        u"<p>中文</p>\r\n<div>\r\n  中<b><i>x</b></i>\r\n<img src=a.png>\r\n"_s);
+    TestKit::setWholeText(window.editor(),
+                          u"<p>中文</p>\r\n<div>\r\n  中<b><i>x</b></i>\r\n<img src=a.png>\r\n"_s);
     window.commands().run(QString::fromLatin1(ActionId::CheckMarkup));
     MarkupCheckPanel *panel = window.markupCheckPanel();
     QVERIFY(panel);
@@ -58,7 +59,8 @@ void MarkupCheckPanelTest::cleanPageSaysSo()
 {
     ScriptedUiServices ui;
     MainWindow window(&ui);
-    window.editor()->setWholeText(
+    TestKit::setWholeText(
+        window.editor(),
         u"<% If x Then %><b><% Else %><i><% End If %>a<% If x Then %></b><% Else %></i><% End If %>"_s);
     window.commands().run(QString::fromLatin1(ActionId::CheckMarkup));
     QSignalSpy checked(window.markupCheckPanel(), &MarkupCheckPanel::checked);

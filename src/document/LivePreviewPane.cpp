@@ -1,5 +1,6 @@
 #include "document/LivePreviewPane.h"
 
+#include "core/DocumentFile.h"
 #include "core/PreviewPage.h"
 #include "document/DocumentController.h"
 #include "toolkit/SourceEditor.h"
@@ -13,7 +14,6 @@
 #include <QMutex>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QStringEncoder>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -239,7 +239,7 @@ void LivePreviewPane::refresh()
                                              m_allowOutside->isChecked());
     m_guard->clearBlocked();
     updateNote();
-    const QString html = PreviewPage::withAspPlaceholders(m_editor->wholeText());
+    const QString html = PreviewPage::withAspPlaceholders(QString::fromUtf8(m_editor->utf8Text()));
     // Relative links resolve against the document itself; an unsaved one has no place.
     const QUrl base = path.isEmpty() ? QUrl(u"about:blank"_s) : QUrl::fromLocalFile(path);
     m_view->page()->setHtml(html, base);
@@ -261,8 +261,8 @@ void LivePreviewPane::openInBrowser()
             m_browserCopies = std::make_unique<QTemporaryDir>();
         path = m_browserCopies->filePath(u"preview.html"_s);
         QSaveFile file(path);
-        QStringEncoder encoder(Encodings::converterName(m_document->encoding()));
-        const QByteArray bytes = encoder.encode(m_editor->wholeText());
+        // The same bytes a save would write, byte-order mark included.
+        const QByteArray bytes = DocumentFile::encode(m_editor->utf8Text(), m_document->encoding());
         if (!m_browserCopies->isValid() || !file.open(QIODevice::WriteOnly) ||
             file.write(bytes) != bytes.size() || !file.commit()) {
             m_ui->showError(this, u"在浏览器中打开"_s,

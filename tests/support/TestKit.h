@@ -16,6 +16,20 @@
 // deletion and opt-in screenshots.
 namespace TestKit {
 
+// A file's bytes, or "<unreadable>" so a comparison names the failure.
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
 // The editor's whole text as a string.
 inline QString wholeText(const SourceEditor *editor)
 {
