@@ -1,11 +1,11 @@
 #include "dialogs/GoToLineDialog.h"
 
+#include "toolkit/OkCancelButtons.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -29,14 +29,7 @@ GoToLineDialog::GoToLineDialog(SourceEditor *editor, QWidget *parent)
     label->setBuddy(m_lineSpin);
     form->addRow(label, m_lineSpin);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
-    ok->setObjectName(u"okButton"_s);
-    ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
-    cancel->setObjectName(u"cancelButton"_s);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = createOkCancelButtons(this);
     form->addRow(buttons);
     m_lineSpin->setFocus();
 }

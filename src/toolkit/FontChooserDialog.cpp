@@ -2,6 +2,7 @@
 
 #include "toolkit/ColourButton.h"
 #include "toolkit/DialogFocus.h"
+#include "toolkit/OkCancelButtons.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -10,7 +11,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -88,14 +88,7 @@ FontChooserDialog::FontChooserDialog(const CharFormat &initial, UiServices *ui, 
     auto *sampleLayout = new QVBoxLayout(sampleBox);
     sampleLayout->addWidget(m_sample);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
-    ok->setObjectName(u"okButton"_s);
-    ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
-    cancel->setObjectName(u"cancelButton"_s);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = createOkCancelButtons(this);
 
     auto *column = new QVBoxLayout(this);
     column->addLayout(fields);
