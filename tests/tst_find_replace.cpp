@@ -331,7 +331,6 @@ void FindReplaceTest::redoIsEnabledOnlyWithSomethingToRedo()
             popupRedo = action;
     }
     QVERIFY(redo && popupRedo);
-    f.window.refreshEditMenu();
     QVERIFY(!redo->isEnabled());
     f.editor->insertSnippet(u"x"_s);
     QTRY_VERIFY(menuAction(f.window, ActionId::Undo)->isEnabled());

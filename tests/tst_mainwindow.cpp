@@ -2,7 +2,7 @@
 #include "app/MainWindow.h"
 #include "core/ActionIds.h"
 #include "core/MenuTable.h"
-#include "document/EditCommands.h"
+#include "core/ToolbarTable.h"
 #include "snippets/KeywordList.h"
 #include "snippets/ReferencePanel.h"
 #include "snippets/SnippetToolbar.h"
@@ -52,10 +52,10 @@ class MainWindowTest : public QObject
 private slots:
     void menuBarHasTheExactTree();
     void editorPopupMenuIsHiddenFromTheBar();
-    void everyMenuCommandResolves();
+    void everyCommandIdResolves();
     void standardShortcutsKeepTheCaptions();
     void editStatesAfterRightClick();
-    void editMenuIsRefreshedWhenOpened();
+    void editStatesFollowTheEditorWithoutOpeningAMenu();
     void deleteLeavesTheClipboardAlone();
     void deleteLeavesAClipboardImageAlone();
     void selectAllTakesTheWholeTextWhereverTheCaretIs();
@@ -125,12 +125,23 @@ void MainWindowTest::editorPopupMenuIsHiddenFromTheBar()
                                  u"[选择全部的]"_s, u"-"_s, u"[重做]"_s}));
 }
 
-void MainWindowTest::everyMenuCommandResolves()
+void MainWindowTest::everyCommandIdResolves()
 {
     ScriptedUiServices ui;
     MainWindow window(&ui);
-    for (const QString &id : MenuTable::actionIds())
-        QVERIFY2(window.commands().contains(id), qPrintable(id));
+    // The menus, the pop-up menu and the toolbar together: an id without a command would be
+    // an item that silently does nothing.
+    QStringList ids = MenuTable::actionIds();
+    for (const ToolbarPage &page : ToolbarTable::pages()) {
+        for (const ToolbarButton &button : page.buttons) {
+            if (!button.actionId.isEmpty())
+                ids << button.actionId;
+        }
+    }
+    QVERIFY(ids.size() > 80);
+    QCOMPARE(window.commands().missing(ids), QStringList());
+    QCOMPARE(window.commands().missing({u"no.such.command"_s}), QStringList{u"no.such.command"_s});
+    QVERIFY(!window.commands().run(u"no.such.command"_s));
 }
 
 void MainWindowTest::standardShortcutsKeepTheCaptions()
@@ -175,7 +186,7 @@ void MainWindowTest::editStatesAfterRightClick()
     QVERIFY(TestKit::menuAction(window, ActionId::Undo)
                 ->isEnabled()); // the start-up page can be undone
     for (const char *id :
-         {ActionId::Cut, ActionId::Copy, ActionId::Delete, ActionId::Paste, ActionId::SelectWhole})
+         {ActionId::Cut, ActionId::Copy, ActionId::Delete, ActionId::Paste, ActionId::SelectAll})
         QVERIFY2(popupAction(window, id) && popupAction(window, id)->isEnabled(), id);
     window.editorPopupMenu()->hide();
 
@@ -190,31 +201,33 @@ void MainWindowTest::editStatesAfterRightClick()
     window.editorPopupMenu()->hide();
 
     // A fresh document has nothing to undo.
-    const QString path = QDir::temp().filePath(u"pagewick-edit-states.html"_s);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<p>x</p>");
-    file.close();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"edit-states.html"_s);
+    TestKit::writeFile(path, "<p>x</p>");
     QVERIFY(window.openAtStart(path));
     window.showEditorPopupMenu(QPoint(100, 100));
     QVERIFY(!TestKit::menuAction(window, ActionId::Undo)->isEnabled());
     window.editorPopupMenu()->hide();
-    QFile::remove(path);
 }
 
-void MainWindowTest::editMenuIsRefreshedWhenOpened()
+void MainWindowTest::editStatesFollowTheEditorWithoutOpeningAMenu()
 {
     ScriptedUiServices ui;
     MainWindow window(&ui);
     window.show();
+    QAction *copy = TestKit::menuAction(window, ActionId::Copy);
+    QAction *paste = TestKit::menuAction(window, ActionId::Paste);
     window.editor()->selectRange(0, 0);
-    QMenu *edit = window.findChild<QMenu *>(u"editMenu"_s);
-    QVERIFY(edit);
-    emit edit->aboutToShow();
-    QVERIFY(!TestKit::menuAction(window, ActionId::Copy)->isEnabled());
+    QVERIFY(!copy->isEnabled());
     window.editor()->selectRange(0, 4);
-    emit edit->aboutToShow();
-    QVERIFY(TestKit::menuAction(window, ActionId::Copy)->isEnabled());
+    QVERIFY(copy->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(!paste->isEnabled());
+    QGuiApplication::clipboard()->setText(u"x"_s);
+    QVERIFY(paste->isEnabled());
+    // The keys act only while the item is on: Ctrl+C with nothing selected copies nothing.
+    window.editor()->selectRange(0, 0);
+    QVERIFY(!copy->isEnabled());
 }
 
 void MainWindowTest::deleteLeavesTheClipboardAlone()
@@ -271,7 +284,7 @@ void MainWindowTest::selectAllTakesTheWholeTextWhereverTheCaretIs()
     QCOMPARE(TestKit::wholeText(editor), QString());
     editor->insertSnippet(u"第一行\r\nsecond"_s);
     editor->selectRange(3, 3);
-    popupAction(window, ActionId::SelectWhole)->trigger();
+    popupAction(window, ActionId::SelectAll)->trigger();
     QCOMPARE(editor->selectedText(), u"第一行\r\nsecond"_s);
 
     editor->selectRange(1, 1);

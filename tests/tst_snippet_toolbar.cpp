@@ -1,9 +1,9 @@
 #include "app/MainWindow.h"
 #include "core/ActionIds.h"
-#include "core/CommandRegistry.h"
 #include "document/DocumentController.h"
 #include "ScriptedUiServices.h"
-#include "snippets/SnippetCommands.h"
+#include "core/FixedSnippets.h"
+#include "toolkit/CommandRegistry.h"
 #include "snippets/SnippetToolbar.h"
 #include "TestKit.h"
 #include "toolkit/SourceEditor.h"
@@ -45,7 +45,6 @@ private slots:
     void buttonsStandInOneRow();
     void textPageCaptionsUseTheirFonts();
     void everyPictureLoads();
-    void unregisteredDialogButtonDoesNothing();
     void tableButtonReplacesTheSelectionInTheWindow();
     void screenshotEachPage();
 
@@ -70,7 +69,12 @@ void SnippetToolbarTest::init()
     m_editor = new SourceEditor(m_host);
     m_editor->setGeometry(0, 70, 702, 200);
     m_document = new DocumentController(m_editor, &m_ui, m_host);
-    SnippetCommands::registerAll(*m_commands, m_editor);
+    for (const FixedSnippets::Snippet &snippet : FixedSnippets::all()) {
+        m_commands->add({snippet.actionId, [this, pieces = snippet.pieces] {
+                             for (const QString &piece : pieces)
+                                 m_editor->insertSnippet(piece);
+                         }});
+    }
     m_dialogsOpened.clear();
     for (const char *id :
          {ActionId::HyperlinkDialog, ActionId::EmailLinkDialog, ActionId::AnchorDialog,
@@ -79,7 +83,7 @@ void SnippetToolbarTest::init()
           ActionId::TextFieldDialog, ActionId::DropDownDialog, ActionId::LabelDialog,
           ActionId::ScriptDialog, ActionId::DateDialog}) {
         const QString name = QString::fromLatin1(id);
-        m_commands->add(name, [this, name] { m_dialogsOpened << name; });
+        m_commands->add({name, [this, name] { m_dialogsOpened << name; }});
     }
     m_toolbar = new SnippetToolbar(*m_commands, m_host);
     m_toolbar->setGeometry(0, 0, 702, SnippetToolbar::StripHeight);
@@ -285,15 +289,6 @@ void SnippetToolbarTest::everyPictureLoads()
     // The two flash buttons show the same disc.
     QCOMPARE(m_toolbar->buttons(0)[5]->icon().pixmap(24).toImage(),
              m_toolbar->buttons(4)[0]->icon().pixmap(24).toImage());
-}
-
-void SnippetToolbarTest::unregisteredDialogButtonDoesNothing()
-{
-    CommandRegistry empty;
-    SnippetToolbar toolbar(empty);
-    TestKit::setWholeText(m_editor, u"x"_s);
-    QTest::mouseClick(toolbar.buttons(0)[0], Qt::LeftButton);
-    QCOMPARE(TestKit::wholeText(m_editor), u"x"_s);
 }
 
 void SnippetToolbarTest::tableButtonReplacesTheSelectionInTheWindow()

@@ -3,6 +3,7 @@
 #include "DialogDriving.h"
 #include "document/DocumentController.h"
 #include "ScriptedUiServices.h"
+#include "snippets/SnippetToolbar.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QComboBox>
@@ -14,6 +15,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -46,6 +50,8 @@ private slots:
     void flashConfirmInsertsSevenPieces();
     void cancelAndFrameCloseInsertNothing_data();
     void cancelAndFrameCloseInsertNothing();
+    void tabRunsThroughTheFieldsToTheButtons_data();
+    void tabRunsThroughTheFieldsToTheButtons();
     void snippetReplacesTheSelection();
     void reopenedDialogShowsItsDefaults_data();
     void reopenedDialogShowsItsDefaults();
@@ -58,43 +64,60 @@ private slots:
 
 void SnippetDialogsTest::openers_data()
 {
-    QTest::addColumn<QString>("menuPath"); // empty: the dialog has no menu item
+    // Every way to a dialog: its menu items, its toolbar buttons ("page/tooltip") and its
+    // command. Each opens the same dialog, fresh, modal and of its design size.
+    QTest::addColumn<QStringList>("menuPaths");
+    QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<QString>("actionId");
     QTest::addColumn<QString>("dialogName");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QSize>("size");
 
-    QTest::newRow("hyperlink") << u"插入/超级链接..."_s << id(ActionId::HyperlinkDialog)
-                               << u"HyperlinkDialog"_s << u"超连接"_s << QSize(380, 250);
-    QTest::newRow("e-mail") << u""_s << id(ActionId::EmailLinkDialog) << u"EmailLinkDialog"_s
-                            << u"E-mail连接"_s << QSize(380, 161);
-    QTest::newRow("anchor") << u""_s << id(ActionId::AnchorDialog) << u"AnchorDialog"_s
-                            << u"命名标记"_s << QSize(380, 107);
-    QTest::newRow("image") << u"插入/图片..."_s << id(ActionId::ImageDialog) << u"ImageDialog"_s
-                           << u"图片设置"_s << QSize(380, 230);
-    QTest::newRow("flash") << u"插入/多媒体/flash"_s << id(ActionId::FlashDialog)
-                           << u"FlashDialog"_s << u"flash元素"_s << QSize(382, 118);
-    QTest::newRow("video") << u"插入/多媒体/wmp"_s << id(ActionId::VideoDialog) << u"VideoDialog"_s
-                           << u"插入的mp媒体"_s << QSize(380, 202);
-    QTest::newRow("background sound")
-        << u"插入/多媒体/背景音乐"_s << id(ActionId::BackgroundSoundDialog)
-        << u"BackgroundSoundDialog"_s << u"背景音乐"_s << QSize(380, 208);
-    QTest::newRow("form") << u"插入/表单/表单"_s << id(ActionId::FormDialog) << u"FormDialog"_s
-                          << u"表域"_s << QSize(380, 171);
-    QTest::newRow("button") << u"插入/表单/按键"_s << id(ActionId::ButtonDialog)
-                            << u"ButtonDialog"_s << u"按钮"_s << QSize(380, 188);
-    QTest::newRow("label") << u"插入/表单/分组框"_s << id(ActionId::LabelDialog) << u"LabelDialog"_s
-                           << u"标签"_s << QSize(344, 134);
-    QTest::newRow("table caption") << u"插入/表格/标题"_s << id(ActionId::TableCaptionDialog)
-                                   << u"TableCaptionDialog"_s << u"标题"_s << QSize(380, 141);
-    QTest::newRow("stylesheet link")
-        << u"插入/加入以有的css"_s << id(ActionId::StylesheetLinkDialog)
-        << u"StylesheetLinkDialog"_s << u"加入已有的css"_s << QSize(380, 120);
+    auto row = [](const char *name, QStringList menuPaths, QStringList buttons, const char *action,
+                  const QString &dialogName, const QString &title, QSize size) {
+        QTest::newRow(name) << menuPaths << buttons << id(action) << dialogName << title << size;
+    };
+    namespace A = ActionId;
+    row("hyperlink", {u"插入/超级链接..."_s}, {u"0/超连接"_s}, A::HyperlinkDialog,
+        u"HyperlinkDialog"_s, u"超连接"_s, {380, 250});
+    row("e-mail", {}, {u"0/E-mail"_s}, A::EmailLinkDialog, u"EmailLinkDialog"_s, u"E-mail连接"_s,
+        {380, 161});
+    row("anchor", {}, {u"0/命名标记"_s}, A::AnchorDialog, u"AnchorDialog"_s, u"命名标记"_s,
+        {380, 107});
+    row("image", {u"插入/图片..."_s}, {u"0/图片"_s}, A::ImageDialog, u"ImageDialog"_s,
+        u"图片设置"_s, {380, 230});
+    row("flash", {u"插入/多媒体/flash"_s}, {u"0/flash元素"_s, u"4/flash"_s}, A::FlashDialog,
+        u"FlashDialog"_s, u"flash元素"_s, {382, 118});
+    row("video", {u"插入/多媒体/wmp"_s}, {u"4/mp"_s}, A::VideoDialog, u"VideoDialog"_s,
+        u"插入的mp媒体"_s, {380, 202});
+    row("background sound", {u"插入/多媒体/背景音乐"_s}, {u"4/背景音乐"_s},
+        A::BackgroundSoundDialog, u"BackgroundSoundDialog"_s, u"背景音乐"_s, {380, 208});
+    row("form", {u"插入/表单/表单"_s}, {u"2/表域"_s}, A::FormDialog, u"FormDialog"_s, u"表域"_s,
+        {380, 171});
+    row("button", {u"插入/表单/按键"_s}, {u"2/按钮"_s}, A::ButtonDialog, u"ButtonDialog"_s,
+        u"按钮"_s, {380, 188});
+    row("label", {u"插入/表单/分组框"_s}, {u"2/分组框"_s}, A::LabelDialog, u"LabelDialog"_s,
+        u"标签"_s, {344, 134});
+    row("table caption", {u"插入/表格/标题"_s}, {}, A::TableCaptionDialog,
+        u"TableCaptionDialog"_s, u"标题"_s, {380, 141});
+    row("stylesheet link", {u"插入/加入以有的css"_s}, {}, A::StylesheetLinkDialog,
+        u"StylesheetLinkDialog"_s, u"加入已有的css"_s, {380, 120});
+    row("text field", {u"插入/表单/文本框"_s}, {u"2/文本框"_s}, A::TextFieldDialog,
+        u"TextFieldDialog"_s, u"文本框"_s, {326, 261});
+    row("drop-down", {u"插入/表单/下拉式列表"_s}, {u"2/下拉框"_s}, A::DropDownDialog,
+        u"DropDownDialog"_s, u"下拉框"_s, {380, 326});
+    row("script",
+        {u"插入/脚本对象/插入脚本"_s, u"插入/脚本对象/插入JavaScript"_s,
+         u"插入/脚本对象/插入VBScript"_s},
+        {u"0/脚本"_s}, A::ScriptDialog, u"ScriptDialog"_s, u"脚本设置"_s, {380, 316});
+    row("date", {u"插入/日期标签"_s}, {u"0/日期"_s}, A::DateDialog, u"DateDialog"_s, u"日期"_s,
+        {297, 244});
 }
 
 void SnippetDialogsTest::openers()
 {
-    QFETCH(QString, menuPath);
+    QFETCH(QStringList, menuPaths);
+    QFETCH(QStringList, buttons);
     QFETCH(QString, actionId);
     QFETCH(QString, dialogName);
     QFETCH(QString, title);
@@ -104,9 +127,9 @@ void SnippetDialogsTest::openers()
     MainWindow window(&ui);
     window.show();
 
-    const auto check = [&] {
+    const auto check = [&](const QString &way) {
         const QList<QDialog *> shown = shownDialogs(&window);
-        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.size() == 1, qPrintable(way));
         QDialog *dialog = shown.constFirst();
         QCOMPARE(dialog->objectName(), dialogName);
         QCOMPARE(dialog->windowTitle(), title);
@@ -116,18 +139,31 @@ void SnippetDialogsTest::openers()
         QCOMPARE(dialog->maximumSize(), size);
         QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
         click(dialog, u"cancelButton"_s);
-        QVERIFY(shownDialogs(&window).isEmpty());
+        QVERIFY2(shownDialogs(&window).isEmpty(), qPrintable(way));
     };
 
-    if (!menuPath.isEmpty()) {
-        QAction *item = menuItem(window, menuPath.split(u'/'));
-        QVERIFY(item);
+    for (const QString &path : menuPaths) {
+        QAction *item = menuItem(window, path.split(u'/'));
+        QVERIFY2(item, qPrintable(path));
         QVERIFY(window.menuActions(actionId).contains(item));
         item->trigger();
-        check();
+        check(path);
+    }
+    for (const QString &button : buttons) {
+        const int page = button.section(u'/', 0, 0).toInt();
+        const QString tooltip = button.section(u'/', 1);
+        QToolButton *found = nullptr;
+        for (QToolButton *candidate : window.snippetToolbar()->buttons(page)) {
+            if (candidate->toolTip() == tooltip)
+                found = candidate;
+        }
+        QVERIFY2(found, qPrintable(button));
+        window.snippetToolbar()->setCurrentIndex(page);
+        QTest::mouseClick(found, Qt::LeftButton);
+        check(button);
     }
     window.commands().run(actionId);
-    check();
+    check(actionId);
 }
 
 void SnippetDialogsTest::controls_data()
@@ -409,6 +445,50 @@ void SnippetDialogsTest::cancelAndFrameCloseInsertNothing()
     QCOMPARE(editor->selectedText(), u"def"_s);
     settle();
     QVERIFY(!dialog); // closed dialogs are not kept
+}
+
+void SnippetDialogsTest::tabRunsThroughTheFieldsToTheButtons_data()
+{
+    QTest::addColumn<QString>("actionId");
+    for (const char *actionId :
+         {ActionId::HyperlinkDialog, ActionId::EmailLinkDialog, ActionId::AnchorDialog,
+          ActionId::ImageDialog, ActionId::FlashDialog, ActionId::VideoDialog,
+          ActionId::BackgroundSoundDialog, ActionId::FormDialog, ActionId::ButtonDialog,
+          ActionId::LabelDialog, ActionId::TableCaptionDialog, ActionId::StylesheetLinkDialog,
+          ActionId::TextFieldDialog, ActionId::DropDownDialog, ActionId::ScriptDialog,
+          ActionId::DateDialog, ActionId::EditorBackgroundDialog})
+        QTest::addRow("%s", actionId) << id(actionId);
+}
+
+void SnippetDialogsTest::tabRunsThroughTheFieldsToTheButtons()
+{
+    QFETCH(QString, actionId);
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    window.commands().run(actionId);
+    const QList<QDialog *> shown = shownDialogs(&window);
+    QCOMPARE(shown.size(), 1);
+    QDialog *dialog = shown.constFirst();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+
+    // The Tab chain from where the keyboard starts: every field, then 确定, then 取消 (page
+    // tabs, where a dialog has them, come round before the page's first field).
+    QWidget *start = QApplication::focusWidget();
+    QVERIFY(start && dialog->isAncestorOf(start));
+    QStringList chain;
+    QWidget *widget = start;
+    do {
+        if (widget->isVisibleTo(dialog) && widget->isEnabled()
+            && (widget->focusPolicy() & Qt::TabFocus) && widget != dialog
+            && !qobject_cast<QTabWidget *>(widget) && !qobject_cast<QTabBar *>(widget))
+            chain << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != start);
+    QVERIFY2(chain.size() >= 3, qPrintable(chain.join(u' ')));
+    QCOMPARE(chain.mid(chain.size() - 2), (QStringList{u"okButton"_s, u"cancelButton"_s}));
+    QVERIFY2(!chain.mid(0, chain.size() - 2).contains(u"okButton"_s), qPrintable(chain.join(u' ')));
+    click(dialog, u"cancelButton"_s);
 }
 
 void SnippetDialogsTest::snippetReplacesTheSelection()

@@ -4,18 +4,13 @@
 #include "core/ActionIds.h"
 #include "core/MenuTable.h"
 #include "core/WindowPlacement.h"
-#include "dialogs/GoToLineDialog.h"
-#include "dialogs/DialogCommands.h"
 #include "document/DocumentController.h"
-#include "document/EditCommands.h"
 #include "document/FindReplacePanel.h"
 #include "document/LivePreviewPane.h"
 #include "document/MarkupCheckPanel.h"
-#include "document/OptionsHelpCommands.h"
 #include "document/RecentFilesMenu.h"
 #include "document/StatusBar.h"
 #include "snippets/ReferencePanel.h"
-#include "snippets/SnippetCommands.h"
 #include "snippets/SnippetToolbar.h"
 #include "toolkit/Settings.h"
 #include "toolkit/SourceEditor.h"
@@ -53,10 +48,10 @@ MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
     setAcceptDrops(true);
     createLayout();
     m_document = new DocumentController(m_editor, m_ui, this);
-    m_edit = new EditCommands(m_editor);
     m_statusBar = new StatusBar(m_editor, m_document, this);
     setStatusBar(m_statusBar);
     registerCommands();
+    m_toolbar->requireCommands();
     createMenus();
 
     connect(m_document, &DocumentController::modifiedChanged, this, &QWidget::setWindowModified);
@@ -67,21 +62,15 @@ MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
     connect(m_toolbar, &SnippetToolbar::snippetChosen, m_editor, &SourceEditor::insertSnippet);
     connect(m_referencePanel, &ReferencePanel::keywordChosen, m_editor,
             &SourceEditor::insertSnippet);
-    // The Edit items follow the editor and the clipboard, so their shortcuts never act stale.
-    connect(m_editor, &SourceEditor::contentChanged, this, [this] {
-        setEditActionEnabled(ActionId::Undo, m_editor->isUndoAvailable());
-        setEditActionEnabled(ActionId::Redo, m_editor->isRedoAvailable());
-    });
+    // The Edit items follow the editor and the clipboard as they change, so their shortcuts
+    // never act stale and no menu needs refreshing when it opens.
+    connect(m_editor, &SourceEditor::contentChanged, this, &MainWindow::updateEditStates);
+    connect(m_editor, &SourceEditor::documentLoaded, this, &MainWindow::updateEditStates);
+    connect(m_editor, &QsciScintilla::selectionChanged, this, &MainWindow::updateEditStates);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &MainWindow::updateEditStates);
     connect(m_findPanel, &FindReplacePanel::statusMessage, this,
             [this](const QString &text) { statusBar()->showMessage(text, 5000); });
-    connect(m_editor, &QsciScintilla::selectionChanged, this, [this] {
-        const bool selected = m_editor->hasSelectedText();
-        for (const char *id : {ActionId::Cut, ActionId::Copy, ActionId::Delete})
-            setEditActionEnabled(id, selected);
-    });
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-        setEditActionEnabled(ActionId::Paste, m_edit->states().paste);
-    });
     m_editor->viewport()->installEventFilter(this);
 
     updateTitle();
@@ -91,7 +80,7 @@ MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
 
     m_document->insertHtmlTemplate();
     m_statusBar->updateFigures();
-    refreshEditMenu();
+    updateEditStates();
 }
 
 MainWindow::~MainWindow() = default;
@@ -150,144 +139,56 @@ void MainWindow::createLayout()
     setCentralWidget(central);
 }
 
-void MainWindow::registerCommands()
-{
-    namespace A = ActionId;
-    auto add = [this](const char *id, std::function<void()> handler) {
-        m_commands.add(QString::fromLatin1(id), std::move(handler));
-    };
-    DocumentController *doc = m_document;
-    add(A::NewHtml, [doc] { doc->newHtmlDocument(); });
-    add(A::NewAsp, [doc] { doc->newAspDocument(); });
-    add(A::NewCss, [doc] { doc->newCssDocument(); });
-    add(A::Open, [doc] { doc->openDocument(); });
-    add(A::Save, [doc] { doc->saveDocumentAs(); });
-    add(A::SaveAs, [doc] { doc->saveDocumentAs(); });
-    add(A::Exit, [this] { close(); });
-
-    EditCommands *edit = m_edit;
-    add(A::Undo, [edit] { edit->undo(); });
-    add(A::Cut, [edit] { edit->cut(); });
-    add(A::Copy, [edit] { edit->copy(); });
-    add(A::Paste, [edit] { edit->paste(); });
-    add(A::Delete, [edit] { edit->deleteSelection(); });
-    add(A::SelectAll, [edit] { edit->selectAllText(); });
-    add(A::SelectWhole, [edit] { edit->selectWholeText(); });
-    add(A::Redo, [edit] { edit->redo(); });
-    FindReplacePanel *find = m_findPanel;
-    add(A::Find, [find] { find->showFind(); });
-    add(A::Replace, [find] { find->showReplace(); });
-    add(A::FindNext, [find] { find->findNext(); });
-    add(A::FindPrevious, [find] { find->findPrevious(); });
-    add(A::GoToLine, [this] { GoToLineDialog::openFor(m_editor, this); });
-
-    const DialogContext context{m_editor, m_ui, this, [doc] { return doc->folder(); }};
-    DialogCommands::registerAll(m_commands, context);
-    SnippetCommands::registerAll(m_commands, m_editor);
-    OptionsHelpCommands::registerAll(m_commands, context);
-
-    ReferencePanel *panel = m_referencePanel;
-    add(A::VbReference, [panel] { panel->showPage(ReferencePanel::Vb); });
-    add(A::HtmlReference, [panel] { panel->showPage(ReferencePanel::Html); });
-    add(A::IhtmlReference, [panel] { panel->showPage(ReferencePanel::Ihtml); });
-    add(A::AspReference, [panel] { panel->showPage(ReferencePanel::Asp); });
-    add(A::CheckMarkup, [this] { checkMarkup(); });
-    add(A::LivePreview, [this] { toggleLivePreview(); });
-}
-
 void MainWindow::createMenus()
 {
-    namespace A = ActionId;
-    MenuBuilder builder(m_commands);
-    builder.setShortcuts({
-        {QString::fromLatin1(A::NewHtml), QKeySequence::New},
-        {QString::fromLatin1(A::Open), QKeySequence::Open},
-        {QString::fromLatin1(A::Save), QKeySequence::Save},
-        {QString::fromLatin1(A::SaveAs), QKeySequence::SaveAs},
-        {QString::fromLatin1(A::Exit), QKeySequence::Quit},
-        {QString::fromLatin1(A::Undo), QKeySequence::Undo},
-        {QString::fromLatin1(A::Cut), QKeySequence::Cut},
-        {QString::fromLatin1(A::Copy), QKeySequence::Copy},
-        {QString::fromLatin1(A::Paste), QKeySequence::Paste},
-        {QString::fromLatin1(A::Delete), QKeySequence::Delete},
-        {QString::fromLatin1(A::SelectAll), QKeySequence::SelectAll},
-        {QString::fromLatin1(A::Find), QKeySequence::Find},
-        {QString::fromLatin1(A::Replace), QKeySequence::Replace},
-        {QString::fromLatin1(A::GoToLine), QKeySequence(Qt::CTRL | Qt::Key_G)},
-        {QString::fromLatin1(A::LivePreview), QKeySequence(Qt::Key_F12)},
-        {QString::fromLatin1(A::CheckMarkup), QKeySequence(Qt::SHIFT | Qt::Key_F12)},
-    });
-    for (const MenuEntry &top : MenuTable::menuBar()) {
-        QMenu *menu = menuBar()->addMenu(top.caption);
-        builder.fill(menu, top.entries);
-        if (top.entries.constFirst().actionId == QLatin1String(A::Undo)) {
-            menu->setObjectName(u"editMenu"_s);
-            connect(menu, &QMenu::aboutToShow, this, &MainWindow::refreshEditMenu);
-        }
-    }
+    MenuBuilder builder(m_commands, MenuBuilder::Keys::Shown);
+    for (const MenuEntry &top : MenuTable::menuBar())
+        builder.fill(menuBar()->addMenu(top.caption), top.entries);
     m_menuActions = builder.actions();
-    setStandardShortcuts();
+    m_stateActions = builder.stateActions();
     m_recentFiles = new RecentFilesMenu(builder.dynamicMenus().value(
-                                            QString::fromLatin1(A::RecentFilesMenu)),
+                                            QString::fromLatin1(ActionId::RecentFilesMenu)),
                                         m_document, m_settings, m_ui, this);
 
-    MenuBuilder popupBuilder(m_commands);
+    MenuBuilder popupBuilder(m_commands, MenuBuilder::Keys::None);
     const MenuEntry &popup = MenuTable::editorPopupMenu();
     m_popupMenu = new QMenu(popup.caption, this);
     m_popupMenu->setObjectName(u"EditorPopupMenu"_s);
     popupBuilder.fill(m_popupMenu, popup.entries);
-    m_popupRedo = popupBuilder.actions().values(QString::fromLatin1(A::Redo));
+    // The pop-up's clipboard items stay on (with nothing selected they do nothing); its 重做,
+    // the one item there that can have nothing at all to do, follows the editor.
+    for (const auto &stateAction : popupBuilder.stateActions()) {
+        if (stateAction.first == CommandState::Redo)
+            m_stateActions.append(stateAction);
+    }
 }
 
-void MainWindow::setStandardShortcuts()
+void MainWindow::updateEditStates()
 {
-    // Every binding the desktop has for these, except Ctrl+G and Ctrl+Shift+G, which some
-    // desktops give to find next/previous: here Ctrl+G goes to a line.
-    const QKeySequence goToLine(Qt::CTRL | Qt::Key_G);
-    const QKeySequence goToLineShifted(Qt::CTRL | Qt::SHIFT | Qt::Key_G);
-    const std::pair<const char *, QList<QKeySequence>> wanted[] = {
-        {ActionId::Redo, QKeySequence::keyBindings(QKeySequence::Redo)},
-        {ActionId::FindNext, QKeySequence::keyBindings(QKeySequence::FindNext)
-                                 << QKeySequence(Qt::Key_F3)},
-        {ActionId::FindPrevious, QKeySequence::keyBindings(QKeySequence::FindPrevious)
-                                     << QKeySequence(Qt::SHIFT | Qt::Key_F3)},
-    };
-    for (const auto &[id, bindings] : wanted) {
-        QList<QKeySequence> keys;
-        for (const QKeySequence &key : bindings) {
-            if (key != goToLine && key != goToLineShifted && !key.isEmpty() && !keys.contains(key))
-                keys << key;
+    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+    const bool selected = m_editor->hasSelectedText();
+    for (const auto &[state, action] : std::as_const(m_stateActions)) {
+        switch (state) {
+        case CommandState::Always:
+            break;
+        case CommandState::Undo:
+            action->setEnabled(m_editor->isUndoAvailable());
+            break;
+        case CommandState::Redo:
+            action->setEnabled(m_editor->isRedoAvailable());
+            break;
+        case CommandState::Selection:
+            action->setEnabled(selected);
+            break;
+        case CommandState::Clipboard:
+            action->setEnabled(clipboard && clipboard->hasText());
+            break;
         }
-        for (QAction *action : m_menuActions.values(QString::fromLatin1(id)))
-            action->setShortcuts(keys);
     }
-}
-
-void MainWindow::setEditActionEnabled(const char *id, bool enabled)
-{
-    for (QAction *action : m_menuActions.values(QString::fromLatin1(id)))
-        action->setEnabled(enabled);
-    // 重做 of the context menu too: it is the one item there that can have nothing to do.
-    if (qstrcmp(id, ActionId::Redo) == 0) {
-        for (QAction *action : std::as_const(m_popupRedo))
-            action->setEnabled(enabled);
-    }
-}
-
-void MainWindow::refreshEditMenu()
-{
-    const EditCommands::States states = m_edit->states();
-    setEditActionEnabled(ActionId::Undo, states.undo);
-    setEditActionEnabled(ActionId::Redo, states.redo);
-    setEditActionEnabled(ActionId::Paste, states.paste);
-    setEditActionEnabled(ActionId::Cut, states.cut);
-    setEditActionEnabled(ActionId::Copy, states.copy);
-    setEditActionEnabled(ActionId::Delete, states.remove);
 }
 
 void MainWindow::showEditorPopupMenu(const QPoint &globalPos)
 {
-    refreshEditMenu();
     m_popupMenu->popup(globalPos);
 }
 

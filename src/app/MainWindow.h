@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CommandRegistry.h"
+#include "toolkit/CommandRegistry.h"
 
 #include <QMainWindow>
 #include <QMultiHash>
@@ -8,7 +8,6 @@
 #include <memory>
 
 class DocumentController;
-class EditCommands;
 class FindReplacePanel;
 class RecentFilesMenu;
 class Settings;
@@ -58,9 +57,7 @@ public:
     // The menu bar's actions for a command id (the context menu's are separate).
     QList<QAction *> menuActions(const QString &id) const { return m_menuActions.values(id); }
 
-    // Sets the Edit menu's items from what the editor and clipboard allow now.
-    void refreshEditMenu();
-    // The right-click: fresh Edit states, then the context menu at the mouse.
+    // The right-click: the context menu at the mouse.
     void showEditorPopupMenu(const QPoint &globalPos);
 
 protected:
@@ -75,11 +72,11 @@ private:
     void createLayout();
     void applySettings();
     void rememberPlacement();
-    void registerCommands();
+    void registerCommands(); // in Commands.cpp
     void createMenus();
-    void setStandardShortcuts();
+    // Enables the items that follow the editor and the clipboard from what they allow now.
+    void updateEditStates();
     void updateTitle();
-    void setEditActionEnabled(const char *id, bool enabled);
     bool acceptsDrop(const QMimeData *mime) const;
     void openDropped(const QMimeData *mime);
     void checkMarkup();
@@ -91,13 +88,12 @@ private:
     ReferencePanel *m_referencePanel = nullptr;
     StatusBar *m_statusBar = nullptr;
     DocumentController *m_document = nullptr;
-    EditCommands *m_edit = nullptr;
     QMenu *m_popupMenu = nullptr;
     std::unique_ptr<Settings> m_ownSettings;
     Settings *m_settings = nullptr;
     FindReplacePanel *m_findPanel = nullptr;
     RecentFilesMenu *m_recentFiles = nullptr;
-    QList<QAction *> m_popupRedo;
+    QList<QPair<CommandState, QAction *>> m_stateActions;
     bool m_restoredPlacement = false;
     MarkupCheckPanel *m_markupCheck = nullptr;
     QHBoxLayout *m_editorRow = nullptr;

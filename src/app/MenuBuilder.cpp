@@ -1,11 +1,9 @@
 #include "app/MenuBuilder.h"
 
-#include "core/CommandRegistry.h"
-
 #include <QMenu>
 
-MenuBuilder::MenuBuilder(const CommandRegistry &commands)
-    : m_commands(commands)
+MenuBuilder::MenuBuilder(const CommandRegistry &commands, Keys keys)
+    : m_commands(commands), m_keys(keys)
 {
 }
 
@@ -21,13 +19,16 @@ void MenuBuilder::fill(QMenu *menu, const QList<MenuEntry> &entries)
         } else if (entry.isSeparator()) {
             menu->addSeparator();
         } else {
+            m_commands.require(entry.actionId);
             QAction *action = menu->addAction(entry.caption);
             action->setObjectName(entry.actionId);
-            if (const auto shortcut = m_shortcuts.constFind(entry.actionId);
-                shortcut != m_shortcuts.constEnd()) {
-                action->setShortcut(*shortcut);
-            }
             const QString id = entry.actionId;
+            if (const Command *command = m_commands.find(id)) {
+                if (m_keys == Keys::Shown)
+                    action->setShortcuts(command->shortcuts);
+                if (command->enabledBy != CommandState::Always)
+                    m_stateActions.append({command->enabledBy, action});
+            }
             const CommandRegistry &commands = m_commands;
             QObject::connect(action, &QAction::triggered, action,
                              [&commands, id] { commands.run(id); });

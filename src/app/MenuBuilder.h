@@ -1,11 +1,12 @@
 #pragma once
 
 #include "core/MenuTable.h"
+#include "toolkit/CommandRegistry.h"
 
 #include <QHash>
-#include <QKeySequence>
+#include <QList>
+#include <QPair>
 
-class CommandRegistry;
 class QAction;
 class QMenu;
 
@@ -14,21 +15,27 @@ class QMenu;
 class MenuBuilder
 {
 public:
-    explicit MenuBuilder(const CommandRegistry &commands);
+    enum class Keys
+    {
+        Shown,  // the menu bar's items carry their commands' shortcuts
+        None    // the pop-up menu's carry none
+    };
 
-    // Shortcuts given to the entries of these ids (the menu bar's; the context menu has none).
-    void setShortcuts(QHash<QString, QKeySequence> shortcuts) { m_shortcuts = std::move(shortcuts); }
+    MenuBuilder(const CommandRegistry &commands, Keys keys);
 
     void fill(QMenu *menu, const QList<MenuEntry> &entries);
 
     // Every action built so far, by id.
     const QMultiHash<QString, QAction *> &actions() const { return m_actions; }
+    // The actions built so far whose command is enabled by a state, with that state.
+    const QList<QPair<CommandState, QAction *>> &stateActions() const { return m_stateActions; }
     // The run-time filled sub-menus built so far, by id.
     const QHash<QString, QMenu *> &dynamicMenus() const { return m_dynamicMenus; }
 
 private:
     const CommandRegistry &m_commands;
-    QHash<QString, QKeySequence> m_shortcuts;
+    Keys m_keys;
     QMultiHash<QString, QAction *> m_actions;
+    QList<QPair<CommandState, QAction *>> m_stateActions;
     QHash<QString, QMenu *> m_dynamicMenus;
 };

@@ -196,7 +196,7 @@ const MenuEntry &editorPopupMenu()
                                                           item(u"粘贴"_s, A::Paste),
                                                           item(u"删除"_s, A::Delete),
                                                           separator,
-                                                          item(u"选择全部的"_s, A::SelectWhole),
+                                                          item(u"选择全部的"_s, A::SelectAll),
                                                           separator,
                                                           item(u"重做"_s, A::Redo),
                                                       });

@@ -16,10 +16,7 @@ AddLineDialog::AddLineDialog(QDialog *parent)
     auto *form = new QFormLayout(fieldGroup());
     form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     form->addRow(labelFor(u"加入的文本："_s, m_newLineEdit), m_newLineEdit);
-
-    // The buttons exist before the fields; Tab still runs in reading order.
-    setTabOrder(m_newLineEdit, okButton());
-    setTabOrder(okButton(), cancelButton());
+    addButtonRow();
 }
 
 void AddLineDialog::confirm()

@@ -18,10 +18,7 @@ AddOptionDialog::AddOptionDialog(QDialog *parent)
     form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     form->addRow(labelFor(u"选项："_s, m_newOptionEdit), m_newOptionEdit);
     form->addRow(labelFor(u"指定值："_s, m_newValueEdit), m_newValueEdit);
-
-    // The buttons exist before the fields; Tab still runs in reading order.
-    setTabOrder(m_newValueEdit, okButton());
-    setTabOrder(okButton(), cancelButton());
+    addButtonRow();
 }
 
 void AddOptionDialog::confirm()

@@ -2,6 +2,7 @@
 
 #include "core/MediaSnippets.h"
 
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -35,7 +36,7 @@ BackgroundSoundDialog::BackgroundSoundDialog(const DialogContext &context)
     auto *column = new QVBoxLayout(this);
     column->addWidget(frame);
     column->addStretch(1);
-    column->addLayout(createButtonRow());
+    column->addWidget(createButtonRow());
 }
 
 QStringList BackgroundSoundDialog::buildPieces() const

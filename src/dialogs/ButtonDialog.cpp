@@ -2,6 +2,7 @@
 
 #include "core/FormSnippets.h"
 
+#include <QDialogButtonBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -29,7 +30,7 @@ ButtonDialog::ButtonDialog(const DialogContext &context)
     auto *column = new QVBoxLayout(this);
     column->addWidget(frame);
     column->addStretch(1);
-    column->addLayout(createButtonRow());
+    column->addWidget(createButtonRow());
 }
 
 QStringList ButtonDialog::buildPieces() const

@@ -1,9 +1,11 @@
 #include "dialogs/ChildDialog.h"
 
 #include "toolkit/DialogFocus.h"
+#include "toolkit/OkCancelButtons.h"
 #include "toolkit/WindowPlacement.h"
 
 #include <QBoxLayout>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -12,31 +14,27 @@ using namespace Qt::StringLiterals;
 
 ChildDialog::ChildDialog(QDialog *parent, const QString &title, QSize outerSize,
                          const QString &confirmCaption)
-    : QDialog(parent), m_fieldGroup(new QGroupBox(this)),
-      m_okButton(new QPushButton(confirmCaption, this)),
-      m_cancelButton(new QPushButton(u"取消"_s, this))
+    : QDialog(parent), m_fieldGroup(new QGroupBox(this)), m_confirmCaption(confirmCaption)
 {
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(outerSize);
-    m_okButton->setObjectName(u"okButton"_s);
-    m_okButton->setDefault(true);
-    m_cancelButton->setObjectName(u"cancelButton"_s);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_fieldGroup);
-    layout->addLayout(buttons);
-
-    connect(m_okButton, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    m_layout = new QVBoxLayout(this);
+    m_layout->addWidget(m_fieldGroup);
     // However the parent ends (confirm, cancel, its close box), the child goes with it.
     connect(parent, &QDialog::finished, this, &QWidget::close);
     // Beside the parent, not over it: the rows being added appear in the parent's lists.
     WindowPlacement::placeBesideParent(this);
+}
+
+void ChildDialog::addButtonRow()
+{
+    Q_ASSERT(!m_okButton);
+    const OkCancelButtons buttons =
+        createOkCancelButtons(this, [this] { confirm(); }, m_confirmCaption);
+    m_okButton = buttons.ok;
+    m_cancelButton = buttons.cancel;
+    m_layout->addWidget(buttons.box);
 }
 
 void ChildDialog::showEvent(QShowEvent *event)

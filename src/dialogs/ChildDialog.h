@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 
 class QBoxLayout;
 class QGroupBox;
@@ -29,6 +28,10 @@ protected:
     // The captionless group that frames the fields; the buttons stand below it at the right.
     QGroupBox *fieldGroup() const { return m_fieldGroup; }
 
+    // "确定" (the confirm caption) and "取消" below the fields, at the right; called once the
+    // fields are built, so Tab reaches the buttons last.
+    void addButtonRow();
+
     // A label whose buddy is `field`, so the field's accessible name is the label's text.
     QLabel *labelFor(const QString &text, QWidget *field);
 
@@ -37,25 +40,8 @@ protected:
 
 private:
     QGroupBox *m_fieldGroup;
-    QPushButton *m_okButton;
-    QPushButton *m_cancelButton;
+    QString m_confirmCaption;
+    class QBoxLayout *m_layout = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
 };
-
-namespace DialogOpener {
-
-// Keeps one child dialog of a kind: builds and shows it when none is open, otherwise brings
-// the open one to the front.
-template <class Child, class Create> Child *showChild(QPointer<Child> &open, Create create)
-{
-    if (!open) {
-        open = create();
-        open->setAttribute(Qt::WA_DeleteOnClose);
-        open->setModal(false);
-    }
-    open->show();
-    open->raise();
-    open->activateWindow();
-    return open;
-}
-
-} // namespace DialogOpener

@@ -4,6 +4,7 @@
 #include "core/DateSnippets.h"
 #include "dialogs/ListRows.h"
 
+#include <QDialogButtonBox>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFormLayout>
@@ -31,11 +32,8 @@ DateDialog::DateDialog(const DialogContext &context)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(createButtonRow());
+    layout->addWidget(createButtonRow());
 
-    // The buttons exist before the fields; Tab still runs in reading order.
-    setTabOrder(m_dateFormatList, okButton());
-    setTabOrder(okButton(), cancelButton());
 }
 
 QStringList DateDialog::buildPieces() const

@@ -2,7 +2,9 @@
 
 #include "core/SelectListSnippets.h"
 #include "dialogs/ListRows.h"
+#include "toolkit/DialogOpener.h"
 
+#include <QDialogButtonBox>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -78,15 +80,13 @@ DropDownDialog::DropDownDialog(const DialogContext &context)
     grid->addLayout(listButtons, 2, 2);
     grid->setRowStretch(2, 1);
 
-    QBoxLayout *buttons = createButtonRow();
-    buttons->insertWidget(0, m_multipleCheck);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_multipleCheck);
+    buttons->addWidget(createButtonRow(), 1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
 
-    // The buttons exist before the fields; Tab still runs in reading order.
-    setTabOrder(m_multipleCheck, okButton());
-    setTabOrder(okButton(), cancelButton());
 
     connect(addOptionButton, &QPushButton::clicked, this, &DropDownDialog::showAddOptionDialog);
     connect(deleteOptionButton, &QPushButton::clicked, this, &DropDownDialog::deleteOptionRow);

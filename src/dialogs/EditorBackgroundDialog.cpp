@@ -1,10 +1,12 @@
 #include "dialogs/EditorBackgroundDialog.h"
 
 #include "toolkit/ColourButton.h"
+#include "toolkit/OkCancelButtons.h"
 #include "toolkit/DialogFocus.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QGroupBox>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -33,23 +35,15 @@ EditorBackgroundDialog::EditorBackgroundDialog(const DialogContext &context)
     row->addWidget(label);
     row->addWidget(m_picker, 1);
 
-    m_okButton = new QPushButton(u"确定"_s, this);
-    m_okButton->setObjectName(u"okButton"_s);
-    m_okButton->setDefault(true);
-    m_cancelButton = new QPushButton(u"取消"_s, this);
-    m_cancelButton->setObjectName(u"cancelButton"_s);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
+    // 确定 applies the colour and leaves the dialog open to try another.
+    const OkCancelButtons buttons = createOkCancelButtons(
+        this, [this] { m_context.editor->setBackgroundColour(m_picker->colour()); });
+    m_okButton = buttons.ok;
+    m_cancelButton = buttons.cancel;
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(frame, 1);
-    column->addLayout(buttons);
-
-    connect(m_okButton, &QPushButton::clicked, this,
-            [this] { m_context.editor->setBackgroundColour(m_picker->colour()); });
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    column->addWidget(buttons.box);
 }
 
 void EditorBackgroundDialog::showEvent(QShowEvent *event)

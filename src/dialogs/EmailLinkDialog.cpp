@@ -2,6 +2,7 @@
 
 #include "core/LinkSnippets.h"
 
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,7 +24,7 @@ EmailLinkDialog::EmailLinkDialog(const DialogContext &context)
     auto *column = new QVBoxLayout(this);
     column->addWidget(frame);
     column->addStretch(1);
-    column->addLayout(createButtonRow());
+    column->addWidget(createButtonRow());
 }
 
 QStringList EmailLinkDialog::buildPieces() const

@@ -3,6 +3,7 @@
 #include "core/FileFilters.h"
 #include "core/MediaSnippets.h"
 
+#include <QDialogButtonBox>
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QLabel>
@@ -22,7 +23,7 @@ FlashDialog::FlashDialog(const DialogContext &context)
     auto *column = new QVBoxLayout(this);
     column->addLayout(form);
     column->addStretch(1);
-    column->addLayout(createButtonRow());
+    column->addWidget(createButtonRow());
 }
 
 QStringList FlashDialog::buildPieces() const

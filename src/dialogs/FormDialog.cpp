@@ -2,6 +2,7 @@
 
 #include "core/FormSnippets.h"
 
+#include <QDialogButtonBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -24,7 +25,7 @@ FormDialog::FormDialog(const DialogContext &context) : SnippetDialog(context, u"
     auto *column = new QVBoxLayout(this);
     column->addWidget(frame);
     column->addStretch(1);
-    column->addLayout(createButtonRow());
+    column->addWidget(createButtonRow());
 }
 
 QStringList FormDialog::buildPieces() const

@@ -29,19 +29,9 @@ GoToLineDialog::GoToLineDialog(SourceEditor *editor, QWidget *parent)
     label->setBuddy(m_lineSpin);
     form->addRow(label, m_lineSpin);
 
-    QDialogButtonBox *buttons = createOkCancelButtons(this);
+    QDialogButtonBox *buttons = createOkCancelButtons(this).box;
     form->addRow(buttons);
     m_lineSpin->setFocus();
-}
-
-GoToLineDialog *GoToLineDialog::openFor(SourceEditor *editor, QWidget *parent)
-{
-    auto *dialog = new GoToLineDialog(editor, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
-    dialog->m_lineSpin->setFocus();
-    return dialog;
 }
 
 void GoToLineDialog::accept()

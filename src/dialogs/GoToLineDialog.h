@@ -14,9 +14,6 @@ class GoToLineDialog : public QDialog
 public:
     GoToLineDialog(SourceEditor *editor, QWidget *parent = nullptr);
 
-    // Opens a fresh dialog (window-modal, deleted on close) and returns it.
-    static GoToLineDialog *openFor(SourceEditor *editor, QWidget *parent);
-
     QSpinBox *lineSpin() const { return m_lineSpin; }
 
     void accept() override;

@@ -2,6 +2,7 @@
 
 #include "core/LinkSnippets.h"
 
+#include <QDialogButtonBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -46,7 +47,7 @@ HyperlinkDialog::HyperlinkDialog(const DialogContext &context)
     column->addWidget(urlFrame);
     column->addWidget(attributesFrame);
     column->addStretch(1);
-    column->addLayout(createButtonRow());
+    column->addWidget(createButtonRow());
 }
 
 QPushButton *HyperlinkDialog::schemeButton(const QString &objectName, const QString &caption,

@@ -3,6 +3,7 @@
 #include "core/FileFilters.h"
 #include "core/ImageSnippets.h"
 
+#include <QDialogButtonBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -50,7 +51,7 @@ ImageDialog::ImageDialog(const DialogContext &context)
     auto *column = new QVBoxLayout(this);
     column->addWidget(frame);
     column->addStretch(1);
-    column->addLayout(createButtonRow());
+    column->addWidget(createButtonRow());
 }
 
 QStringList ImageDialog::buildPieces() const

@@ -2,6 +2,7 @@
 
 #include "core/ScriptSnippets.h"
 
+#include <QDialogButtonBox>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -33,11 +34,8 @@ ScriptDialog::ScriptDialog(const DialogContext &context)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(createButtonRow());
+    layout->addWidget(createButtonRow());
 
-    // The buttons exist before the fields; Tab still runs in reading order.
-    setTabOrder(m_scriptContentEdit, okButton());
-    setTabOrder(okButton(), cancelButton());
 }
 
 QStringList ScriptDialog::buildPieces() const

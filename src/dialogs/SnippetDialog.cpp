@@ -2,10 +2,12 @@
 
 #include "toolkit/DialogFocus.h"
 #include "toolkit/FieldComboBox.h"
+#include "toolkit/OkCancelButtons.h"
 #include "toolkit/SourceEditor.h"
 #include "toolkit/UiServices.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,17 +17,11 @@
 using namespace Qt::StringLiterals;
 
 SnippetDialog::SnippetDialog(const DialogContext &context, const QString &title, QSize outerSize)
-    : QDialog(context.window), m_context(context), m_okButton(new QPushButton(u"确定"_s, this)),
-      m_cancelButton(new QPushButton(u"取消"_s, this))
+    : QDialog(context.window), m_context(context)
 {
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(outerSize);
-    m_okButton->setObjectName(u"okButton"_s);
-    m_okButton->setDefault(true);
-    m_cancelButton->setObjectName(u"cancelButton"_s);
-    connect(m_okButton, &QPushButton::clicked, this, &SnippetDialog::confirm);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void SnippetDialog::showEvent(QShowEvent *event)
@@ -100,13 +96,13 @@ QGroupBox *SnippetDialog::createFrame(const QString &objectName)
     return frame;
 }
 
-QBoxLayout *SnippetDialog::createButtonRow()
+QDialogButtonBox *SnippetDialog::createButtonRow()
 {
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(m_okButton);
-    row->addWidget(m_cancelButton);
-    return row;
+    Q_ASSERT(!m_okButton);
+    const OkCancelButtons buttons = createOkCancelButtons(this, [this] { confirm(); });
+    m_okButton = buttons.ok;
+    m_cancelButton = buttons.cancel;
+    return buttons.box;
 }
 
 QLabel *SnippetDialog::labelFor(const QString &text, QWidget *field, QWidget *parent)
@@ -116,20 +112,3 @@ QLabel *SnippetDialog::labelFor(const QString &text, QWidget *field, QWidget *pa
     field->setAccessibleName(text);
     return label;
 }
-
-namespace DialogOpener {
-
-void show(QDialog *dialog, bool modal)
-{
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (dialog->objectName().isEmpty()) // its class name: HyperlinkDialog, ImageDialog, ...
-        dialog->setObjectName(QString::fromLatin1(dialog->metaObject()->className()));
-    if (modal) {
-        dialog->open(); // window-modal over the main window, without a nested event loop
-    } else {
-        dialog->setModal(false);
-        dialog->show();
-    }
-}
-
-} // namespace DialogOpener

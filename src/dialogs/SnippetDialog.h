@@ -7,6 +7,7 @@
 
 class QBoxLayout;
 class QComboBox;
+class QDialogButtonBox;
 class QGroupBox;
 class QLabel;
 class QLayout;
@@ -24,6 +25,7 @@ class SnippetDialog : public QDialog
 public:
     SnippetDialog(const DialogContext &context, const QString &title, QSize outerSize);
 
+    // Null until the dialog has built its button row.
     QPushButton *okButton() const { return m_okButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
 
@@ -56,8 +58,9 @@ protected:
     // A group box without caption that only frames fields.
     QGroupBox *createFrame(const QString &objectName);
 
-    // "确定" and "取消" side by side at the right end of a row, for the dialog's bottom.
-    QBoxLayout *createButtonRow();
+    // "确定" and "取消" at the right end of a row, for the dialog's bottom. Built after the
+    // fields, so Tab reaches the buttons last; 确定 inserts the snippet.
+    QDialogButtonBox *createButtonRow();
 
     // Inserts the pieces into the editor, in order.
     void insertPieces(const QStringList &pieces);
@@ -74,13 +77,6 @@ private:
     void confirm();
 
     DialogContext m_context;
-    QPushButton *m_okButton;
-    QPushButton *m_cancelButton;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
 };
-
-namespace DialogOpener {
-
-// Shows a freshly built dialog that deletes itself on close; modal ones block the main window.
-void show(QDialog *dialog, bool modal);
-
-} // namespace DialogOpener

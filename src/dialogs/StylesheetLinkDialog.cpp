@@ -3,6 +3,7 @@
 #include "core/FileFilters.h"
 #include "core/FormSnippets.h"
 
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,7 +26,7 @@ StylesheetLinkDialog::StylesheetLinkDialog(const DialogContext &context)
     auto *column = new QVBoxLayout(this);
     column->addWidget(frame);
     column->addStretch(1);
-    column->addLayout(createButtonRow());
+    column->addWidget(createButtonRow());
 }
 
 QStringList StylesheetLinkDialog::buildPieces() const

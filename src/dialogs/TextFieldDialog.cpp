@@ -2,7 +2,10 @@
 
 #include "core/TextFieldSnippets.h"
 #include "dialogs/ListRows.h"
+#include "toolkit/DialogOpener.h"
+#include "toolkit/OkCancelButtons.h"
 
+#include <QDialogButtonBox>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -16,20 +19,6 @@
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// A page's own buttons stand below its fields at the right.
-QHBoxLayout *buttonRow(QPushButton *ok, QPushButton *cancel)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
-}
-
-} // namespace
 
 TextFieldDialog::TextFieldDialog(const DialogContext &context)
     : SnippetDialog(context, u"文本框"_s, QSize(326, 261))
@@ -78,11 +67,8 @@ QWidget *TextFieldDialog::createSingleLinePage()
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(group);
     layout->addStretch();
-    layout->addLayout(buttonRow(okButton(), cancelButton()));
+    layout->addWidget(createButtonRow());
 
-    // The buttons exist before the fields; Tab still runs in reading order.
-    setTabOrder(m_passwordNoRadio, okButton());
-    setTabOrder(okButton(), cancelButton());
     return page;
 }
 
@@ -127,18 +113,15 @@ QWidget *TextFieldDialog::createMultiLinePage()
     grid->addLayout(size, 3, 0, 1, 2);
     grid->setRowStretch(2, 1);
 
-    m_areaOkButton = new QPushButton(u"确定"_s, page);
-    m_areaOkButton->setObjectName(u"okButton"_s);
-    auto *areaCancelButton = new QPushButton(u"取消"_s, page);
-    areaCancelButton->setObjectName(u"cancelButton"_s);
+    const OkCancelButtons areaButtons = createOkCancelButtons(this, [this] { insertTextArea(); });
+    m_areaOkButton = areaButtons.ok;
+    m_areaOkButton->setDefault(false); // Enter confirms the page in front
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(group);
-    layout->addLayout(buttonRow(m_areaOkButton, areaCancelButton));
+    layout->addWidget(areaButtons.box);
 
     connect(addLineButton, &QPushButton::clicked, this, &TextFieldDialog::showAddLineDialog);
     connect(deleteLineButton, &QPushButton::clicked, this, &TextFieldDialog::deleteInitialLine);
-    connect(m_areaOkButton, &QPushButton::clicked, this, &TextFieldDialog::insertTextArea);
-    connect(areaCancelButton, &QPushButton::clicked, this, &QDialog::reject);
     return page;
 }
 

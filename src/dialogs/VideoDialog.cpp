@@ -2,6 +2,7 @@
 
 #include "core/MediaSnippets.h"
 
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,7 +31,7 @@ VideoDialog::VideoDialog(const DialogContext &context)
     auto *column = new QVBoxLayout(this);
     column->addWidget(frame);
     column->addStretch(1);
-    column->addLayout(createButtonRow());
+    column->addWidget(createButtonRow());
 }
 
 QStringList VideoDialog::buildPieces() const

@@ -1,9 +1,9 @@
 #include "snippets/SnippetToolbar.h"
 
-#include "core/CommandRegistry.h"
 #include "core/ToolbarTable.h"
 #include "snippets/CaptionFont.h"
 #include "snippets/CompactTabBar.h"
+#include "toolkit/CommandRegistry.h"
 #include "toolkit/Pictures.h"
 
 #include <QIcon>
@@ -91,4 +91,14 @@ void SnippetToolbar::showEvent(QShowEvent *event)
 {
     QTabWidget::showEvent(event);
     placeButtons();
+}
+
+void SnippetToolbar::requireCommands() const
+{
+    for (const ToolbarPage &table : ToolbarTable::pages()) {
+        for (const ToolbarButton &entry : table.buttons) {
+            if (!entry.actionId.isEmpty())
+                m_commands.require(entry.actionId);
+        }
+    }
 }

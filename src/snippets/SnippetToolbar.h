@@ -18,6 +18,9 @@ public:
 
     // The buttons of a page, left to right.
     QList<QToolButton *> buttons(int page) const;
+    // Checks, once the commands are registered, that each button's id names one (see
+    // CommandRegistry::require).
+    void requireCommands() const;
 
 signals:
     void snippetChosen(const QString &text);

@@ -88,7 +88,7 @@ FontChooserDialog::FontChooserDialog(const CharFormat &initial, UiServices *ui, 
     auto *sampleLayout = new QVBoxLayout(sampleBox);
     sampleLayout->addWidget(m_sample);
 
-    QDialogButtonBox *buttons = createOkCancelButtons(this);
+    QDialogButtonBox *buttons = createOkCancelButtons(this).box;
 
     auto *column = new QVBoxLayout(this);
     column->addLayout(fields);

@@ -6,15 +6,23 @@
 
 using namespace Qt::StringLiterals;
 
-QDialogButtonBox *createOkCancelButtons(QDialog *dialog)
+OkCancelButtons createOkCancelButtons(QDialog *dialog, std::function<void()> confirm,
+                                      const QString &okCaption)
 {
-    auto *buttons = new QDialogButtonBox(dialog);
-    QPushButton *ok = buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
-    ok->setObjectName(u"okButton"_s);
-    ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
-    cancel->setObjectName(u"cancelButton"_s);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    OkCancelButtons buttons;
+    buttons.box = new QDialogButtonBox(dialog);
+    // Both as plain actions: the desktops' own button orders would put 取消 first on some of
+    // them, and these dialogs keep one layout everywhere.
+    buttons.ok = buttons.box->addButton(okCaption.isEmpty() ? u"确定"_s : okCaption,
+                                        QDialogButtonBox::ActionRole);
+    buttons.ok->setObjectName(u"okButton"_s);
+    buttons.ok->setDefault(true);
+    buttons.cancel = buttons.box->addButton(u"取消"_s, QDialogButtonBox::ActionRole);
+    buttons.cancel->setObjectName(u"cancelButton"_s);
+    if (confirm)
+        QObject::connect(buttons.ok, &QPushButton::clicked, dialog, std::move(confirm));
+    else
+        QObject::connect(buttons.ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return buttons;
 }
