@@ -10,7 +10,7 @@ SANITIZE_BUILD_DIR ?= build-sanitize
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test package bench clean format sanitize fuzz
+.PHONY: all deps configure build run test package bench clean format format-check sanitize fuzz
 
 all: build
 
@@ -65,8 +65,15 @@ fuzz:
 	    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD_DIR)/ \
 	    $(FUZZ_BUILD_DIR)/corpus fuzz/corpus
 
+FORMATTED = $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'fuzz/*.cpp')
+
 format:
-	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp')
+	clang-format -i $(FORMATTED)
+
+# Fails on any file that clang-format would change.
+format-check:
+	@bash scripts/install-deps.sh --checks
+	clang-format --dry-run -Werror $(FORMATTED)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)

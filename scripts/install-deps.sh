@@ -24,11 +24,12 @@ packages=(
   file
 )
 
-# `--checks`: also what the extra CI checks need: clang with libFuzzer for `make fuzz`, lintian
-# and the desktop validators for the package check.
+# `--checks`: also what the extra CI checks need: clang-format for `make format-check`, clang
+# with libFuzzer for `make fuzz`, lintian and the desktop validators for the package check.
 if [ "${1:-}" = "--checks" ]; then
   packages+=(
     clang
+    clang-format
     libclang-rt-14-dev
     lintian
     desktop-file-utils
