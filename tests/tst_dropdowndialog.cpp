@@ -60,6 +60,7 @@ private slots:
     void addOptionDialogAddsPairedRows();
     void rowsStayPaired();
     void addOptionDialogBelongsToItsParent();
+    void previewFollowsAddedRowsAndStaysOpen();
 };
 
 void DropDownDialogTest::opensWithItsDesign_data()
@@ -249,6 +250,36 @@ void DropDownDialogTest::addOptionDialogBelongsToItsParent()
     settle();
     QVERIFY(!child);
     QVERIFY(!dialog);
+}
+
+void DropDownDialogTest::previewFollowsAddedRowsAndStaysOpen()
+{
+    Session session;
+    DropDownDialog *dialog = session.openFromMenu<DropDownDialog>(ActionId::DropDownDialog);
+    dialog->setPreviewShown(true);
+    QTRY_COMPARE(dialog->previewText(), u"<select size=\"1\" name=\"Combo1\">\r\n</select>"_s);
+    AddOptionDialog *child = openAddOption(dialog);
+    addRow(child, u"一"_s, u"1"_s);
+    click(part<QCheckBox>(dialog, u"multipleCheck"_s));
+    QTRY_VERIFY(dialog->previewText().startsWith(u"<select size=\"8\" name=\"Combo1\" multiple>"_s));
+    click(part<QCheckBox>(dialog, u"multipleCheck"_s));
+    const QString expected = u"<select size=\"1\" name=\"Combo1\">\r\n"
+                             u"<option value=\"1\">\"一\"</option>\r\n"
+                             u"</select>"_s;
+    QTRY_COMPARE(dialog->previewText(), expected);
+    click(dialog->okButton());
+    QCOMPARE(session.text(), expected);
+
+    // The next opening shows the preview at once; switched off, it stays off.
+    dialog = session.openFromMenu<DropDownDialog>(ActionId::DropDownDialog);
+    QVERIFY(dialog->isPreviewShown());
+    QVERIFY(dialog->height() > 326);
+    dialog->setPreviewShown(false);
+    QCOMPARE(dialog->size(), QSize(380, 326));
+    click(dialog->cancelButton());
+    dialog = session.openFromMenu<DropDownDialog>(ActionId::DropDownDialog);
+    QVERIFY(!dialog->isPreviewShown());
+    QCOMPARE(dialog->size(), QSize(380, 326));
 }
 
 QTEST_MAIN(DropDownDialogTest)

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "core/ActionIds.h"
 #include "DialogDriving.h"
+#include "dialogs/SnippetDialog.h"
 #include "document/DocumentController.h"
 #include "ScriptedUiServices.h"
 #include "snippets/SnippetToolbar.h"
@@ -356,11 +357,25 @@ void SnippetDialogsTest::confirmInsertsAndCloses()
 
     QPointer<QDialog> dialog = openDialog(window, actionId);
     QVERIFY(dialog);
+    // The preview shows, as the fields change, exactly what 确定 then inserts; the dialog
+    // grows by the pane and goes back to its design size without it.
+    auto *snippetDialog = qobject_cast<SnippetDialog *>(dialog.data());
+    QVERIFY(snippetDialog);
+    const QSize designSize = dialog->size();
+    auto *previewSwitch = dialog->findChild<QToolButton *>(u"previewSwitch"_s);
+    QVERIFY(previewSwitch);
+    QCOMPARE(previewSwitch->accessibleName(), u"预览"_s);
+    click(previewSwitch);
+    QVERIFY(snippetDialog->isPreviewShown());
+    QVERIFY(dialog->height() > designSize.height());
     for (const auto &[fieldName, text] : typed) {
         QWidget *field = dialog->findChild<QWidget *>(fieldName);
         QVERIFY2(field, qPrintable(fieldName));
         typeInto(field, text);
     }
+    QTRY_COMPARE(snippetDialog->previewText(), inserted);
+    click(previewSwitch);
+    QCOMPARE(dialog->size(), designSize);
     click(dialog, u"okButton"_s);
 
     QCOMPARE(TestKit::wholeText(editor), u"前"_s + inserted + u"后"_s);

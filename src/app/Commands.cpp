@@ -106,7 +106,7 @@ void MainWindow::registerCommands()
         {QKeySequence(Qt::CTRL | Qt::Key_G)});
 
     // The snippet dialogs: menu items and toolbar buttons open the same one.
-    const DialogContext context{m_editor, m_ui, this, [doc] { return doc->folder(); }};
+    const DialogContext context{m_editor, m_ui, this, [doc] { return doc->folder(); }, m_settings};
     using Factory = QDialog *(*)(const DialogContext &);
     const std::pair<const char *, Factory> dialogs[] = {
         {A::HyperlinkDialog, makeDialog<HyperlinkDialog>},

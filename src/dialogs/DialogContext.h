@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class Settings;
 class SourceEditor;
 class UiServices;
 class QWidget;
@@ -18,4 +19,6 @@ struct DialogContext
     // The folder of the open document's file, empty while it has none: where a browse for a
     // path starts.
     std::function<QString()> documentFolder;
+    // Where the dialogs remember their small choices between runs; null: for this run only.
+    Settings *settings = nullptr;
 };

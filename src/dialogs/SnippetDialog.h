@@ -13,6 +13,7 @@ class QLabel;
 class QLayout;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 // The shared pattern of the snippet dialogs: built fresh on every opening and deleted on
@@ -29,6 +30,15 @@ public:
     QPushButton *okButton() const { return m_okButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
 
+    // The "预览" pane below the dialog: exactly the text 确定 would insert now, coloured like
+    // the editor, read-only. Shown or not is remembered between openings and runs; while it
+    // is hidden the dialog keeps its design size.
+    void setPreviewShown(bool shown);
+    bool isPreviewShown() const { return m_previewShown; }
+    // The preview's text; empty while it is hidden.
+    QString previewText() const;
+    static constexpr int PreviewHeight = 120;
+
     // A file picker's state that lasts for one opening of a dialog: the last chosen path.
     struct FileDialogState
     {
@@ -41,6 +51,8 @@ protected:
     virtual QStringList buildPieces() const = 0;
     // Whether a confirm closes the dialog (a few stay open for the next insertion).
     virtual bool closesOnConfirm() const { return true; }
+    // What the preview shows: what the 确定 in front would insert (the build of most dialogs).
+    virtual QStringList previewPieces() const { return buildPieces(); }
 
     // Fills `pathEdit` with a file chosen in an open-file picker that starts from the state's
     // last choice. A cancelled picker leaves the field as it was.
@@ -58,9 +70,13 @@ protected:
     // A group box without caption that only frames fields.
     QGroupBox *createFrame(const QString &objectName);
 
-    // "确定" and "取消" at the right end of a row, for the dialog's bottom. Built after the
-    // fields, so Tab reaches the buttons last; 确定 inserts the snippet.
-    QDialogButtonBox *createButtonRow();
+    // The dialog's bottom row: the "预览" switch at the left, "确定" and "取消" at the right.
+    // Built after the fields, so Tab reaches the buttons last; 确定 inserts the snippet.
+    QWidget *createButtonRow();
+    // A "预览" switch for a row of the dialog's own (all of a dialog's switches act together).
+    QToolButton *createPreviewSwitch(QWidget *parent);
+    // Rebuilds the preview soon (the fields are watched; call this for other changes).
+    void schedulePreview();
 
     // Inserts the pieces into the editor, in order.
     void insertPieces(const QStringList &pieces);
@@ -75,8 +91,16 @@ protected:
 
 private:
     void confirm();
+    void watchFields();
+    void updatePreview();
 
     DialogContext m_context;
     QPushButton *m_okButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
+    QSize m_outerSize;
+    bool m_previewShown = false;
+    bool m_watching = false;
+    QList<QToolButton *> m_previewSwitches;
+    class SourceEditor *m_preview = nullptr;
+    class QTimer *m_previewTimer = nullptr;
 };

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +25,7 @@ TextFieldDialog::TextFieldDialog(const DialogContext &context)
     : SnippetDialog(context, u"文本框"_s, QSize(326, 261))
 {
     auto *tabs = new QTabWidget(this);
+    m_tabs = tabs;
     tabs->setObjectName(u"fieldKindTabs"_s);
     tabs->addTab(createSingleLinePage(), u"         单行文本框      "_s);
     tabs->addTab(createMultiLinePage(), u"         多行文本框      "_s);
@@ -116,9 +118,13 @@ QWidget *TextFieldDialog::createMultiLinePage()
     const OkCancelButtons areaButtons = createOkCancelButtons(this, [this] { insertTextArea(); });
     m_areaOkButton = areaButtons.ok;
     m_areaOkButton->setDefault(false); // Enter confirms the page in front
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(createPreviewSwitch(page));
+    buttons->addStretch(1);
+    buttons->addWidget(areaButtons.box);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(group);
-    layout->addWidget(areaButtons.box);
+    layout->addLayout(buttons);
 
     connect(addLineButton, &QPushButton::clicked, this, &TextFieldDialog::showAddLineDialog);
     connect(deleteLineButton, &QPushButton::clicked, this, &TextFieldDialog::deleteInitialLine);
@@ -131,14 +137,24 @@ QStringList TextFieldDialog::buildPieces() const
                                         m_passwordYesRadio->isChecked());
 }
 
-void TextFieldDialog::insertTextArea()
+QStringList TextFieldDialog::buildAreaPieces() const
 {
     QStringList lines;
     lines.reserve(m_initialLinesList->count());
     for (int row = 0; row < m_initialLinesList->count(); ++row)
         lines << m_initialLinesList->item(row)->text();
-    insertPieces(TextFieldSnippets::textArea(m_areaNameEdit->text(), m_areaWidthEdit->text(),
-                                             m_areaHeightEdit->text(), lines));
+    return TextFieldSnippets::textArea(m_areaNameEdit->text(), m_areaWidthEdit->text(),
+                                       m_areaHeightEdit->text(), lines);
+}
+
+QStringList TextFieldDialog::previewPieces() const
+{
+    return m_tabs->currentIndex() == 1 ? buildAreaPieces() : buildPieces();
+}
+
+void TextFieldDialog::insertTextArea()
+{
+    insertPieces(buildAreaPieces());
 }
 
 void TextFieldDialog::showAddLineDialog()

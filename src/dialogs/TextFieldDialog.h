@@ -24,10 +24,12 @@ public:
 
 protected:
     QStringList buildPieces() const override; // the single-line page's input
+    QStringList previewPieces() const override; // the page in front's
 
 private:
     QWidget *createSingleLinePage();
     QWidget *createMultiLinePage();
+    QStringList buildAreaPieces() const;
     void insertTextArea();
     void showAddLineDialog();
     void appendInitialLine(const QString &text);
@@ -42,5 +44,6 @@ private:
     QLineEdit *m_areaWidthEdit = nullptr;
     QLineEdit *m_areaHeightEdit = nullptr;
     QPushButton *m_areaOkButton = nullptr;
+    class QTabWidget *m_tabs = nullptr;
     QPointer<AddLineDialog> m_addLineDialog;
 };

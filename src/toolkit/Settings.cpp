@@ -252,3 +252,13 @@ void Settings::setFindSwitch(const QString &name, bool on)
 {
     store(u"find/"_s + name, on ? u"true"_s : u"false"_s);
 }
+
+bool Settings::markupPreviewShown() const
+{
+    return readBool(load(u"dialogs/markupPreview"_s)).value_or(false);
+}
+
+void Settings::setMarkupPreviewShown(bool shown)
+{
+    store(u"dialogs/markupPreview"_s, shown ? u"true"_s : u"false"_s);
+}

@@ -62,6 +62,10 @@ public:
     bool findSwitch(const QString &name) const;
     void setFindSwitch(const QString &name, bool on);
 
+    // Whether the snippet dialogs show the markup they will insert.
+    bool markupPreviewShown() const;
+    void setMarkupPreviewShown(bool shown);
+
 signals:
     void changed(const QString &key);
     void recentFilesChanged();
