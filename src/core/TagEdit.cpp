@@ -405,11 +405,11 @@ std::optional<Kind> kindOf(const Tag &tag)
 }
 
 // Elements whose content belongs to a dialog, followed while scanning to the caret.
-bool ownsContent(const Tag &tag)
+bool ownsContent(QStringView tagName)
 {
     for (const QStringView name :
          {u"a", u"label", u"caption", u"select", u"textarea", u"script", u"object"}) {
-        if (tag.is(name))
+        if (equalsNoCase(tagName, name))
             return true;
     }
     return false;
@@ -419,7 +419,7 @@ bool ownsContent(const Tag &tag)
 // content. With `needEnd`, an element whose end tag is missing gives no site.
 std::optional<Site> siteOf(QStringView text, const Tag &tag, Kind kind, bool needEnd)
 {
-    const bool element = ownsContent(tag) && tag.closed && !tag.selfClosing;
+    const bool element = ownsContent(tag.nameIn(text)) && tag.closed && !tag.selfClosing;
     if (!element)
         return Site{kind, tag.start, tag.end};
     const std::optional<Tag> end = TagReader::matchingEndTag(text, tag);
@@ -428,10 +428,10 @@ std::optional<Site> siteOf(QStringView text, const Tag &tag, Kind kind, bool nee
     return Site{kind, tag.start, end ? end->end : tag.end};
 }
 
-void closeOpen(QList<Tag> &open, QStringView name)
+void closeOpen(QStringView text, QList<Tag> &open, QStringView name)
 {
     for (qsizetype i = open.size() - 1; i >= 0; --i) {
-        if (open[i].is(name)) {
+        if (equalsNoCase(open[i].nameIn(text), name)) {
             open.resize(i);
             return;
         }
@@ -596,32 +596,38 @@ std::optional<Site> siteAt(QStringView text, qsizetype caret)
 {
     if (caret < 0 || caret > text.size())
         return std::nullopt;
-    TagReader::Scanner scanner(text);
+    // Only bounds on the way: a long page is walked without copying a name or a value, and
+    // the few tags that matter are read in full afterwards.
+    TagReader::Scanner scanner(text, 0, TagReader::Scanner::Detail::BoundsOnly);
     QList<Tag> open; // elements with dialog-owned content, open at the scan position
     std::optional<Tag> under;
     while (std::optional<Tag> tag = scanner.next()) {
         if (tag->start >= caret)
             break;
         if (caret < tag->end || (!tag->closed && caret == tag->end)) {
-            under = tag;
+            under = TagReader::tagAt(text, tag->start);
             break;
         }
+        const QStringView name = tag->nameIn(text);
         if (tag->isEndTag) {
-            closeOpen(open, tag->name);
+            closeOpen(text, open, name);
             continue;
         }
-        if (!ownsContent(*tag) || !tag->closed || tag->selfClosing)
+        if (!ownsContent(name) || !tag->closed || tag->selfClosing)
             continue;
-        if (tag->is(u"a"))
-            closeOpen(open, u"a"); // links do not nest: a new one ends the last
-        if (TagReader::isRawTextElement(tag->name) && caret <= scanner.position()) {
+        if (equalsNoCase(name, u"a"))
+            closeOpen(text, open, u"a"); // links do not nest: a new one ends the last
+        if (TagReader::isRawTextElement(name) && caret <= scanner.position()) {
             // The caret stands in a script body or a text area's lines.
-            if (const std::optional<Kind> kind = kindOf(*tag))
-                return siteOf(text, *tag, *kind, false);
+            const std::optional<Tag> full = TagReader::tagAt(text, tag->start);
+            if (const std::optional<Kind> kind = full ? kindOf(*full) : std::nullopt)
+                return siteOf(text, *full, *kind, false);
             return std::nullopt;
         }
         open.append(*tag);
     }
+    for (Tag &element : open)
+        element = TagReader::tagAt(text, element.start).value_or(element);
 
     if (under && !under->isEndTag) {
         // The parts of a Flash object edit the object.

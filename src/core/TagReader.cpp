@@ -13,7 +13,8 @@ bool isBlank(QChar c)
 
 bool startsWithAt(QStringView text, qsizetype at, QStringView what)
 {
-    return text.size() - at >= what.size() &&
+    // Called for every character of a value: the first one decides most of the time.
+    return text.size() - at >= what.size() && text[at] == what[0] &&
            text.mid(at, what.size()).compare(what, Qt::CaseInsensitive) == 0;
 }
 
@@ -41,7 +42,7 @@ qsizetype nameEnd(QStringView text, qsizetype i, bool stopAtEquals)
 
 // Reads the tag whose '<' is at `start`; the caller has seen a letter (or "/" and a letter)
 // behind it.
-Tag readTag(QStringView text, qsizetype start)
+Tag readTag(QStringView text, qsizetype start, bool full)
 {
     const qsizetype n = text.size();
     Tag tag;
@@ -51,9 +52,10 @@ Tag readTag(QStringView text, qsizetype start)
         tag.isEndTag = true;
         ++i;
     }
-    const qsizetype nameStart = i;
+    tag.nameStart = i;
     i = nameEnd(text, i, false);
-    tag.name = text.mid(nameStart, i - nameStart).toString();
+    if (full)
+        tag.name = text.mid(tag.nameStart, i - tag.nameStart).toString();
     tag.nameEnd = i;
     tag.attributesEnd = i;
 
@@ -89,15 +91,18 @@ Tag readTag(QStringView text, qsizetype start)
             }
             // An ASP block among the attributes stays one opaque item.
             i = aspBlockEnd(text, i);
-            attribute.name = text.mid(attribute.start, i - attribute.start).toString();
             attribute.valueStart = attribute.valueEnd = attribute.end = i;
-            tag.attributes.append(attribute);
+            if (full) {
+                attribute.name = text.mid(attribute.start, i - attribute.start).toString();
+                tag.attributes.append(attribute);
+            }
             tag.attributesEnd = i;
             continue;
         }
         // The first character always belongs to the name, even an '='.
         i = nameEnd(text, i + 1, true);
-        attribute.name = text.mid(attribute.start, i - attribute.start).toString();
+        if (full)
+            attribute.name = text.mid(attribute.start, i - attribute.start).toString();
         attribute.valueStart = attribute.valueEnd = attribute.end = i;
 
         qsizetype j = skipBlanks(text, i);
@@ -112,13 +117,15 @@ Tag readTag(QStringView text, qsizetype start)
                 while (k < n && text[k] != quote)
                     k = startsWithAt(text, k, u"<%") ? aspBlockEnd(text, k) : k + 1;
                 attribute.valueEnd = qMin(k, n);
-                attribute.value =
-                    text.mid(attribute.valueStart, attribute.valueEnd - attribute.valueStart)
-                        .toString();
+                if (full)
+                    attribute.value =
+                        text.mid(attribute.valueStart, attribute.valueEnd - attribute.valueStart)
+                            .toString();
                 if (k >= n) {
                     // The closing quote is missing: the value runs to the end of the text.
                     attribute.end = n;
-                    tag.attributes.append(attribute);
+                    if (full)
+                        tag.attributes.append(attribute);
                     tag.attributesEnd = n;
                     tag.closed = false;
                     tag.end = n;
@@ -131,13 +138,15 @@ Tag readTag(QStringView text, qsizetype start)
                 while (k < n && !isBlank(text[k]) && text[k] != u'>')
                     k = startsWithAt(text, k, u"<%") ? aspBlockEnd(text, k) : k + 1;
                 attribute.valueEnd = attribute.end = qMin(k, n);
-                attribute.value =
-                    text.mid(attribute.valueStart, attribute.valueEnd - attribute.valueStart)
-                        .toString();
+                if (full)
+                    attribute.value =
+                        text.mid(attribute.valueStart, attribute.valueEnd - attribute.valueStart)
+                            .toString();
             }
             i = attribute.end;
         }
-        tag.attributes.append(attribute);
+        if (full)
+            tag.attributes.append(attribute);
         tag.attributesEnd = attribute.end;
     }
 }
@@ -208,7 +217,9 @@ qsizetype aspBlockEnd(QStringView text, qsizetype offset)
     return close < 0 ? text.size() : close + 2;
 }
 
-Scanner::Scanner(QStringView text, qsizetype from) : m_text(text), m_pos(from) {}
+Scanner::Scanner(QStringView text, qsizetype from, Detail detail)
+    : m_text(text), m_pos(from), m_detail(detail)
+{}
 
 std::optional<Tag> Scanner::next()
 {
@@ -230,10 +241,11 @@ std::optional<Tag> Scanner::next()
             m_pos = close < 0 ? n : close + 1;
         } else if (letterAt(m_text, open + 1) ||
                    (open + 1 < n && m_text[open + 1] == u'/' && letterAt(m_text, open + 2))) {
-            Tag tag = readTag(m_text, open);
+            Tag tag = readTag(m_text, open, m_detail == Detail::Full);
             m_pos = tag.end;
-            if (!tag.isEndTag && tag.closed && !tag.selfClosing && isRawTextElement(tag.name))
-                m_pos = rawTextEnd(m_text, tag.end, tag.name);
+            const QStringView name = tag.nameIn(m_text);
+            if (!tag.isEndTag && tag.closed && !tag.selfClosing && isRawTextElement(name))
+                m_pos = rawTextEnd(m_text, tag.end, name);
             return tag;
         } else {
             m_pos = open + 1; // a lone '<' is text
@@ -257,15 +269,16 @@ std::optional<Tag> matchingEndTag(QStringView text, const Tag &start)
 {
     if (start.isEndTag || start.selfClosing || !start.closed)
         return std::nullopt;
-    Scanner scanner(text, start.start);
+    Scanner scanner(text, start.start, Scanner::Detail::BoundsOnly);
     scanner.next(); // the start tag itself, so raw text is stepped over
+    const QStringView name = start.nameIn(text);
     int depth = 1;
     while (std::optional<Tag> tag = scanner.next()) {
-        if (!tag->is(start.name))
+        if (tag->nameIn(text).compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (tag->isEndTag) {
             if (--depth == 0)
-                return tag;
+                return tagAt(text, tag->start);
         } else if (!tag->selfClosing) {
             ++depth;
         }

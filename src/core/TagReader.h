@@ -26,18 +26,21 @@ struct Attribute
 
 struct Tag
 {
-    qsizetype start = 0;   // the '<'
-    qsizetype end = 0;     // one past the '>', or where a broken tag stops
-    qsizetype nameEnd = 0; // one past the tag name
+    qsizetype start = 0;     // the '<'
+    qsizetype end = 0;       // one past the '>', or where a broken tag stops
+    qsizetype nameStart = 0; // first character of the tag name
+    qsizetype nameEnd = 0;   // one past the tag name
     // One past the last attribute (the name when there is none): where a new one goes.
     qsizetype attributesEnd = 0;
-    QString name; // as typed
+    QString name; // as typed; empty in a scan of bounds only
     bool isEndTag = false;
     bool selfClosing = false; // ended by "/>"
     bool closed = true;       // false when the text or another tag cut it off before '>'
     QList<Attribute> attributes;
 
     bool is(QStringView tagName) const;
+    // The name straight from the text, also in a scan of bounds only.
+    QStringView nameIn(QStringView text) const { return text.mid(nameStart, nameEnd - nameStart); }
     // The first attribute of that name (names compare without case), as HTML reads it.
     const Attribute *attribute(QStringView attributeName) const;
     QString value(QStringView attributeName) const;
@@ -50,7 +53,13 @@ bool isRawTextElement(QStringView tagName);
 class Scanner
 {
 public:
-    explicit Scanner(QStringView text, qsizetype from = 0);
+    enum class Detail
+    {
+        Full,      // names and attributes read out
+        BoundsOnly // offsets and flags only: a fast walk over a long text
+    };
+
+    explicit Scanner(QStringView text, qsizetype from = 0, Detail detail = Detail::Full);
 
     // The next start or end tag, or nothing at the end of the text.
     std::optional<Tag> next();
@@ -59,6 +68,7 @@ public:
 private:
     QStringView m_text;
     qsizetype m_pos;
+    Detail m_detail;
 };
 
 // The tag that starts exactly at `offset`, or nothing when no tag starts there.
