@@ -15,6 +15,8 @@ struct ImageFields
     QString border;
     QString alt;
     QString mapName;
+
+    friend bool operator==(const ImageFields &, const ImageFields &) = default;
 };
 
 // Four pieces: the image line, the map line, one rectangular area line and "</map>".

@@ -10,6 +10,8 @@ struct Option
 {
     QString value; // what the form sends
     QString text;  // what the list shows
+
+    friend bool operator==(const Option &, const Option &) = default;
 };
 
 // The start tag line (size 8 and "multiple" for a multiple-choice list, else size 1), one
