@@ -147,6 +147,18 @@ int main(int argc, char *argv[])
     const double openLines = openAndShow(longWindow, linesPath);
     const double openOneLine = openAndShow(longWindow, oneLinePath);
     const double typingOneLine = typingCost(longWindow, 3);
+    // Where a keystroke in that line goes: Scintilla lays the whole line out again to place
+    // the caret, and draws the line, both in proportion to its length.
+    SourceEditor *longEditor = longWindow.editor();
+    const double lineLayout = bestOf(3, [&] {
+        longEditor->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1UL, "a");
+        longEditor->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+    });
+    const double lineRepaint = bestOf(3, [&] { longEditor->viewport()->repaint(); });
+    const double statusFigures = bestOf(3, [&] {
+        longEditor->caretColumn();
+        QCoreApplication::processEvents();
+    });
 
     std::printf("document of %.1f MB (GBK)\n", big.size() / 1048576.0);
     std::printf("  raw read + decode      %9.1f ms\n", raw);
@@ -158,7 +170,10 @@ int main(int argc, char *argv[])
     std::printf("%.0f MB in normal lines, open + show %9.1f ms\n", longSize / 1048576.0, openLines);
     std::printf("%.0f MB in one line, open + show     %9.1f ms   ratio %.2f\n",
                 longSize / 1048576.0, openOneLine, openOneLine / openLines);
-    std::printf("keystroke in that one line         %9.2f us   ratio %.2f\n", typingOneLine,
-                typingOneLine / typingSmall);
+    std::printf("keystroke in that one line         %9.2f us   ratio %.2f to a 1 KB page\n",
+                typingOneLine, typingOneLine / typingSmall);
+    std::printf(
+        "  of which: line layout %.1f ms, repaint %.1f ms, caret column and events %.2f ms\n",
+        lineLayout, lineRepaint, statusFigures);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -145,7 +146,11 @@ SourceEditor::SourceEditor(QWidget *parent)
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char *, int length, int, int, int, int, int,
                    int) { onModified(position, type, length); });
-    connect(this, &QsciScintilla::cursorPositionChanged, this, &SourceEditor::caretMoved);
+    // QScintilla's own handler reports the caret's column by walking its line, and so does its
+    // brace matching for the indentation guide: in a line of megabytes that is seconds at
+    // every keystroke. This one does the same work at a cost that does not grow with the line.
+    disconnect(this, SIGNAL(SCN_UPDATEUI(int)), this, SLOT(handleUpdateUI(int)));
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &SourceEditor::onUpdateUi);
     watchChanges();
     updateMarginWidth();
 }
@@ -174,11 +179,28 @@ void SourceEditor::onModified(int position, int type, int length)
     if (type & SC_MOD_BEFOREINSERT) {
         m_pendingPosition = position;
         m_pendingLength = length;
+        // Text put in before the known column's position moves it.
+        if (position < m_columnAnchor)
+            m_columnAnchor = -1;
     } else if (type & SC_MOD_BEFOREDELETE) {
         const auto *removed = reinterpret_cast<const char *>(
             SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position),
                           static_cast<long>(length)));
-        emit textAboutToBeRemoved(QByteArrayView(removed, length));
+        const QByteArrayView removedText(removed, length);
+        if (position < m_columnAnchor) {
+            // A deletion inside the known column's line and before it (a backspace) shifts
+            // the column by what it takes; anything else makes it unknown.
+            const long lineStart = SendScintilla(
+                SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, m_columnAnchor));
+            if (position >= lineStart && position + length <= m_columnAnchor &&
+                !removedText.contains('\r') && !removedText.contains('\n')) {
+                m_columnAtAnchor -= countCharacters(position, position + length);
+                m_columnAnchor -= length;
+            } else {
+                m_columnAnchor = -1;
+            }
+        }
+        emit textAboutToBeRemoved(removedText);
     }
     m_settleTimer->start();
 }
@@ -270,6 +292,7 @@ void SourceEditor::loadUtf8(QByteArrayView utf8)
                       long(HiddenStyle));
     }
     SendScintilla(SCI_GOTOPOS, 0L);
+    m_columnAnchor = -1;
     m_silent = false;
     updateMarginWidth();
     if (m_font.strikeOut())
@@ -324,11 +347,77 @@ int SourceEditor::caretLine() const
     return SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS)) + 1;
 }
 
+long SourceEditor::countCharacters(long from, long to) const
+{
+    return SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(from), to);
+}
+
 int SourceEditor::caretColumn() const
 {
+    // Counting from the line start costs the length of the line, felt at every keystroke in a
+    // line of megabytes; the last column counted is usually a character or two away.
     const long caret = SendScintilla(SCI_GETCURRENTPOS);
-    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, caret));
-    return SendScintilla(SCI_COUNTCHARACTERS, lineStart, caret) + 1;
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, caret);
+    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, line);
+    const long lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, line);
+    long column = 0;
+    if (m_columnAnchor >= lineStart && m_columnAnchor <= lineEnd &&
+        std::abs(caret - m_columnAnchor) < caret - lineStart) {
+        column = caret >= m_columnAnchor
+                     ? m_columnAtAnchor + countCharacters(m_columnAnchor, caret)
+                     : m_columnAtAnchor - countCharacters(caret, m_columnAnchor);
+    } else {
+        column = countCharacters(lineStart, caret);
+    }
+    m_columnAnchor = caret;
+    m_columnAtAnchor = column;
+    return int(column) + 1;
+}
+
+void SourceEditor::onUpdateUi()
+{
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    if (caret != m_lastCaret) {
+        m_lastCaret = caret;
+        emit cursorPositionChanged(int(SendScintilla(SCI_LINEFROMPOSITION, caret)),
+                                   caretColumn() - 1);
+        emit caretMoved();
+    }
+    matchBraces();
+}
+
+void SourceEditor::matchBraces()
+{
+    const BraceMatch mode = braceMatching();
+    if (mode == NoBraceMatch)
+        return;
+    const int braceStyle = lexer() ? lexer()->braceStyle() : -1;
+    const auto braceAt = [this, braceStyle](long position) -> long {
+        const char ch = char(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(position)));
+        if (ch == 0 || !std::strchr("[](){}<>", ch))
+            return -1;
+        if (braceStyle >= 0 &&
+            (SendScintilla(SCI_GETSTYLEAT, static_cast<unsigned long>(position)) & 0x1f) !=
+                braceStyle)
+            return -1;
+        return position;
+    };
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    long brace = caret > 0 ? braceAt(caret - 1) : -1;
+    if (brace < 0 && mode == SloppyBraceMatch)
+        brace = braceAt(caret);
+    // In a very long line the partner may be megabytes away, and the search for it would
+    // stall every keystroke; such lines are shown plain, so no pairs are shown either.
+    if (brace >= 0 && SendScintilla(SCI_LINELENGTH,
+                                    static_cast<unsigned long>(
+                                        SendScintilla(SCI_LINEFROMPOSITION, brace))) > VeryLongLine)
+        brace = -1;
+    const long other =
+        brace >= 0 ? SendScintilla(SCI_BRACEMATCH, static_cast<unsigned long>(brace), 0L) : -1;
+    if (brace >= 0 && other < 0)
+        SendScintilla(SCI_BRACEBADLIGHT, static_cast<unsigned long>(brace));
+    else
+        SendScintilla(SCI_BRACEHIGHLIGHT, static_cast<unsigned long>(brace), other);
 }
 
 void SourceEditor::setLineEnding(LineEnding ending)

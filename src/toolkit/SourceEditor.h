@@ -108,6 +108,9 @@ protected:
 
 private:
     void onModified(int position, int type, int length);
+    void onUpdateUi();
+    void matchBraces();
+    long countCharacters(long from, long to) const;
     void watchChanges();
     bool darkPaper() const;
     // The colour of plain text: the one chosen in the font picker, else the scheme's.
@@ -133,5 +136,10 @@ private:
     bool m_veryLongLines = false;
     bool m_plain = false; // no lexer: very long lines
     static constexpr int HiddenStyle = 31;
+    // A caret position whose column (characters from its line start) is known, or -1: the
+    // column of a nearby caret is counted from here rather than from the line start.
+    mutable long m_columnAnchor = -1;
+    mutable long m_columnAtAnchor = 0;
+    long m_lastCaret = -1;
     QTimer *m_settleTimer;
 };
