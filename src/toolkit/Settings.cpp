@@ -26,6 +26,7 @@ const QString LastFolder = u"files/lastFolder"_s;
 const QString RecentFiles = u"files/recent"_s;
 const QString FindHistory = u"find/history"_s;
 const QString ReplaceHistory = u"find/replaceHistory"_s;
+const QString PreviewAllowsOutside = u"preview/allowOutside"_s;
 } // namespace Key
 
 std::optional<bool> readBool(const QVariant &value)
@@ -251,4 +252,15 @@ bool Settings::findSwitch(const QString &name) const
 void Settings::setFindSwitch(const QString &name, bool on)
 {
     store(u"find/"_s + name, on ? u"true"_s : u"false"_s);
+}
+
+bool Settings::previewAllowsOutside() const
+{
+    // Anything but a clear "true" keeps the preview closed to the outside.
+    return readBool(load(Key::PreviewAllowsOutside)).value_or(false);
+}
+
+void Settings::setPreviewAllowsOutside(bool allow)
+{
+    store(Key::PreviewAllowsOutside, allow ? u"true"_s : u"false"_s);
 }

@@ -62,6 +62,10 @@ public:
     bool findSwitch(const QString &name) const;
     void setFindSwitch(const QString &name, bool on);
 
+    // The live preview's 允许外部资源 switch; off unless the user turned it on.
+    bool previewAllowsOutside() const;
+    void setPreviewAllowsOutside(bool allow);
+
 signals:
     void changed(const QString &key);
     void recentFilesChanged();
