@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 // Where the installed plugin lies, seen from the installed program (set by the build from the
 // install directories).
 #ifndef PAGEWICK_PLUGIN_FROM_PROGRAM
-#define PAGEWICK_PLUGIN_FROM_PROGRAM "../lib/pagewick"
+#define PAGEWICK_PLUGIN_FROM_PROGRAM "../lib/pagewick/plugins"
 #endif
 
 namespace PreviewEngineLoader {
