@@ -7,6 +7,12 @@ set(PAGEWICK_DATADIR ${CMAKE_INSTALL_DATADIR}/pagewick)
 set(PAGEWICK_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/pagewick)
 
 install(TARGETS pagewick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The preview's engine, loaded by the program from the same place relative to itself.
+# A shared object, so not executable (Debian policy).
+if(TARGET pagewick-preview)
+  install(TARGETS pagewick-preview LIBRARY DESTINATION ${PAGEWICK_PLUGINDIR}
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()
 install(FILES resources/help/help.html DESTINATION ${PAGEWICK_DATADIR})
 install(FILES resources/desktop/pagewick.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

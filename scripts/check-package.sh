@@ -42,6 +42,10 @@ for path in \
   ./usr/share/doc/pagewick/changelog.gz; do
   grep -qE " ${path//./\\.}\$" <<<"$contents" || fail "$path is not in the package"
 done
+# The live preview's engine, loaded by the program from lib/pagewick/plugins beside its bin.
+grep -qE ' \./usr/lib/pagewick/plugins/pagewick-preview\.so$' <<<"$contents" ||
+  fail "the preview plugin is not in ./usr/lib/pagewick/plugins"
+field Depends | grep -q 'libqt6webenginewidgets6' || fail "Depends lacks the browser engine"
 
 echo "== lintian"
 lintian --fail-on error --display-level '>=pedantic' --tag-display-limit 0 "$deb"
@@ -61,7 +65,9 @@ version=$(field Version)
   fail "pagewick --version does not say $version"
 # An installed program must not lean on the tree it was built in.
 for tree in "$(pwd -P)" "$(cd "$BUILD_DIR" && pwd -P)"; do
-  ! grep -qF "$tree" "$root/usr/bin/pagewick" || fail "the program holds the path $tree"
+  for file in "$root/usr/bin/pagewick" "$root/usr/lib/pagewick/plugins/pagewick-preview.so"; do
+    ! grep -qF "$tree" "$file" || fail "$file holds the path $tree"
+  done
 done
 # It starts and keeps running with a page to open (the timeout ends it).
 printf '<html></html>\r\n' >"$root/page.html"

@@ -25,6 +25,7 @@ private slots:
     void rewritesAsp();
     void decidesWhatLoads_data();
     void decidesWhatLoads();
+    void addressesThePageUnderItsOwnScheme();
 };
 
 void PreviewPageTest::rewritesAsp_data()
@@ -86,6 +87,18 @@ void PreviewPageTest::decidesWhatLoads_data()
     QTest::newRow("about blank") << u"about:blank"_s << false << false << true;
     QTest::newRow("other scheme") << u"ftp://example.com/x"_s << true << false << false;
     QTest::newRow("unknown scheme") << u"gopher://x/"_s << true << true << false;
+    QTest::newRow("preview scheme, beside")
+        << u"pagewick-preview:%1/a.png"_s << true << false << true;
+    QTest::newRow("preview scheme, up and out")
+        << u"pagewick-preview:%1/../other/secret.txt"_s << true << false << false;
+    QTest::newRow("preview scheme, symlink out")
+        << u"pagewick-preview:%1/link/secret.txt"_s << true << false << false;
+    QTest::newRow("preview scheme, system file")
+        << u"pagewick-preview:/etc/passwd"_s << true << false << false;
+    QTest::newRow("preview scheme, outside allowed")
+        << u"pagewick-preview:%2/secret.txt"_s << true << true << true;
+    QTest::newRow("preview scheme, unsaved")
+        << u"pagewick-preview:/a.png"_s << false << true << false;
 }
 
 void PreviewPageTest::decidesWhatLoads()
@@ -111,6 +124,18 @@ void PreviewPageTest::decidesWhatLoads()
     spelled.replace(u"%1"_s, site).replace(u"%2"_s, other);
     const QUrl target(spelled);
     QCOMPARE(PreviewPage::mayLoad(target, saved ? site : QString(), allowOutside), expected);
+}
+
+void PreviewPageTest::addressesThePageUnderItsOwnScheme()
+{
+    const QUrl page = PreviewPage::pageUrl(u"/site/中文 页.html"_s);
+    QCOMPARE(page.scheme(), u"pagewick-preview"_s);
+    QCOMPARE(PreviewPage::localFile(page), u"/site/中文 页.html"_s);
+    // Relative links resolve the way they do on disk.
+    QCOMPARE(PreviewPage::localFile(page.resolved(QUrl(u"css/s.css"_s))), u"/site/css/s.css"_s);
+    QCOMPARE(PreviewPage::localFile(page.resolved(QUrl(u"../x.png"_s))), u"/x.png"_s);
+    QCOMPARE(PreviewPage::localFile(QUrl(u"file:///site/a.html"_s)), QString());
+    QCOMPARE(PreviewPage::pageUrl(QString()).path(), u"/"_s);
 }
 
 QTEST_APPLESS_MAIN(PreviewPageTest)

@@ -224,7 +224,7 @@ void MainWindow::toggleLivePreview()
         m_previewSplitter->setChildrenCollapsible(false);
         m_editorRow->replaceWidget(m_editor, m_previewSplitter);
         m_previewSplitter->addWidget(m_editor);
-        m_preview = new LivePreviewPane(m_editor, m_document, m_ui, m_previewSplitter);
+        m_preview = new LivePreviewPane(m_editor, m_document, m_ui, m_settings, m_previewSplitter);
         m_previewSplitter->addWidget(m_preview);
         m_previewSplitter->setStretchFactor(0, 1);
         m_previewSplitter->setStretchFactor(1, 1);

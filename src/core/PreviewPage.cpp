@@ -117,9 +117,31 @@ QString withAspPlaceholders(QStringView html)
     return out;
 }
 
+QUrl pageUrl(const QString &documentPath)
+{
+    QUrl url;
+    url.setScheme(QString::fromUtf16(Scheme));
+    url.setPath(documentPath.isEmpty() ? u"/"_s : QFileInfo(documentPath).absoluteFilePath());
+    return url;
+}
+
+QString localFile(const QUrl &url)
+{
+    if (url.scheme().compare(QString::fromUtf16(Scheme), Qt::CaseInsensitive) != 0 ||
+        !url.path().startsWith(u'/'))
+        return {};
+    return QDir::cleanPath(url.path());
+}
+
 bool mayLoad(const QUrl &url, const QString &folder, bool allowOutside)
 {
     const QString scheme = url.scheme().toLower();
+    if (scheme == QStringView(Scheme)) {
+        // The page's neighbours, by the same rule as file:, but only for a saved page.
+        const QString file = localFile(url);
+        return !folder.isEmpty() && !file.isEmpty() &&
+               mayLoad(QUrl::fromLocalFile(file), folder, allowOutside);
+    }
     if (scheme == u"data" || scheme == u"blob")
         return true;
     if (scheme == u"about")

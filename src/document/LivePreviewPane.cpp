@@ -3,6 +3,9 @@
 #include "core/DocumentFile.h"
 #include "core/PreviewPage.h"
 #include "document/DocumentController.h"
+#include "document/PreviewEngine.h"
+#include "document/PreviewEngineLoader.h"
+#include "toolkit/Settings.h"
 #include "toolkit/SourceEditor.h"
 #include "toolkit/UiServices.h"
 
@@ -11,86 +14,16 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMutex>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
 
-// Runs on the engine's IO thread: the folder and the switch are guarded.
-class PreviewRequestGuard : public QWebEngineUrlRequestInterceptor
-{
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override
-    {
-        QMutexLocker lock(&m_mutex);
-        if (PreviewPage::mayLoad(info.requestUrl(), m_folder, m_allowOutside))
-            return;
-        info.block(true);
-        m_blocked.append(info.requestUrl().toString());
-    }
-
-    void set(const QString &folder, bool allowOutside)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_folder = folder;
-        m_allowOutside = allowOutside;
-    }
-
-    QStringList blocked() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_blocked;
-    }
-
-    void clearBlocked()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_blocked.clear();
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QString m_folder;
-    bool m_allowOutside = false;
-    QStringList m_blocked;
-};
-
-namespace {
-
-// Only the page we set is shown: links, form posts and script navigation go nowhere, and no
-// window opens.
-class GuardedPage : public QWebEnginePage
-{
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
-    {
-        if (type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted)
-            return false;
-        // The page itself arrives as inline data; frames obey the loading policy.
-        return !isMainFrame || type == NavigationTypeReload || url.scheme() == u"data";
-    }
-
-    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
-};
-
-} // namespace
-
 LivePreviewPane::LivePreviewPane(SourceEditor *editor, DocumentController *document, UiServices *ui,
-                                 QWidget *parent)
-    : QWidget(parent), m_editor(editor), m_document(document), m_ui(ui)
+                                 Settings *settings, QWidget *parent)
+    : QWidget(parent), m_editor(editor), m_document(document), m_ui(ui), m_settings(settings)
 {
     setObjectName(u"LivePreviewPane"_s);
     auto *column = new QVBoxLayout(this);
@@ -104,6 +37,7 @@ LivePreviewPane::LivePreviewPane(SourceEditor *editor, DocumentController *docum
     m_allowOutside = new QCheckBox(u"允许外部资源"_s, this);
     m_allowOutside->setObjectName(u"allowOutsideCheck"_s);
     m_allowOutside->setToolTip(u"允许预览读取网络和文档文件夹以外的文件"_s);
+    m_allowOutside->setChecked(m_settings && m_settings->previewAllowsOutside());
     m_refresh = new QPushButton(u"刷新"_s, this);
     m_refresh->setObjectName(u"refreshButton"_s);
     m_openInBrowser = new QPushButton(u"在浏览器中打开"_s, this);
@@ -127,25 +61,37 @@ LivePreviewPane::LivePreviewPane(SourceEditor *editor, DocumentController *docum
     noteRow->addWidget(m_reload);
     column->addLayout(noteRow);
 
-    // A private, in-memory profile: no cookies or cache of the user's pages on disk.
-    m_profile = new QWebEngineProfile(this);
-    m_guard = new PreviewRequestGuard(m_profile);
-    m_profile->setUrlRequestInterceptor(m_guard);
-    auto *page = new GuardedPage(m_profile, this);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    m_view = new QWebEngineView(this);
-    m_view->setObjectName(u"previewView"_s);
-    m_view->setAccessibleName(u"实时预览"_s);
-    m_view->setPage(page);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    column->addWidget(m_view, 1);
+    // The engine starts here, the first time the pane opens. Without it the pane says why
+    // and still offers 在浏览器中打开.
+    m_engine = PreviewEngineLoader::create(this, &m_error);
+    if (m_engine) {
+        column->addWidget(m_engine->widget(), 1);
+        m_engine->setHandlers(
+            {[this](bool ok) { emit refreshed(ok); }, [this] { rendererGone(); }});
+    } else {
+        auto *failure = new QLabel(u"无法启动预览：%1"_s.arg(m_error), this);
+        failure->setObjectName(u"previewError"_s);
+        failure->setWordWrap(true);
+        failure->setAlignment(Qt::AlignCenter);
+        failure->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        column->addWidget(failure, 1);
+        for (QWidget *control :
+             {static_cast<QWidget *>(m_pause), static_cast<QWidget *>(m_allowOutside),
+              static_cast<QWidget *>(m_refresh)})
+            control->setEnabled(false);
+    }
 
     m_debounce = new QTimer(this);
     m_debounce->setSingleShot(true);
     m_debounce->setInterval(DebounceMs);
-    connect(m_debounce, &QTimer::timeout, this, &LivePreviewPane::refresh);
+    connect(m_debounce, &QTimer::timeout, this, [this] {
+        // A change notice can trail the text it announces (one set before the pane opened):
+        // the same text is not drawn twice.
+        if (m_editor->utf8Text() == m_shownText)
+            m_stale = false;
+        else
+            refresh();
+    });
     connect(m_editor, &SourceEditor::contentChanged, this, &LivePreviewPane::textChanged);
     connect(m_document, &DocumentController::identityChanged, this, [this] {
         updateNote();
@@ -155,38 +101,34 @@ LivePreviewPane::LivePreviewPane(SourceEditor *editor, DocumentController *docum
         if (!paused && m_stale)
             refresh();
     });
-    connect(m_allowOutside, &QCheckBox::toggled, this, [this] { refresh(); });
+    connect(m_allowOutside, &QCheckBox::toggled, this, [this](bool allow) {
+        if (m_settings)
+            m_settings->setPreviewAllowsOutside(allow);
+        refresh();
+    });
     connect(m_refresh, &QPushButton::clicked, this, &LivePreviewPane::refresh);
     connect(m_reload, &QPushButton::clicked, this, &LivePreviewPane::refresh);
     connect(m_openInBrowser, &QPushButton::clicked, this, &LivePreviewPane::openInBrowser);
-    connect(page, &QWebEnginePage::scrollPositionChanged, this,
-            [this](const QPointF &position) { m_scroll = position; });
-    connect(page, &QWebEnginePage::loadFinished, this, [this, page](bool ok) {
-        if (ok && !m_scroll.isNull())
-            page->runJavaScript(u"window.scrollTo(%1, %2);"_s.arg(m_scroll.x()).arg(m_scroll.y()));
-        emit refreshed(ok);
-    });
-    connect(page, &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus status) {
-                if (status != QWebEnginePage::NormalTerminationStatus)
-                    rendererGone();
-            });
-
     updateNote();
     refresh();
 }
 
-LivePreviewPane::~LivePreviewPane()
-{
-    // The page must go before its profile.
-    QWebEnginePage *page = m_view->page();
-    delete m_view;
-    delete page;
-}
+LivePreviewPane::~LivePreviewPane() = default;
 
 QStringList LivePreviewPane::blockedRequests() const
 {
-    return m_guard->blocked();
+    return m_engine ? m_engine->blockedRequests() : QStringList();
+}
+
+QStringList LivePreviewPane::allowedRequests() const
+{
+    return m_engine ? m_engine->allowedRequests() : QStringList();
+}
+
+void LivePreviewPane::clearRequestLog()
+{
+    if (m_engine)
+        m_engine->clearRequestLog();
 }
 
 bool LivePreviewPane::allowsOutside() const
@@ -232,17 +174,12 @@ void LivePreviewPane::refresh()
     m_debounce->stop();
     m_stale = false;
     m_reload->hide();
-    const QString path = m_document->filePath();
-    const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
-    m_guard->set(folder, m_allowOutside->isChecked());
-    m_view->page()->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
-                                             m_allowOutside->isChecked());
-    m_guard->clearBlocked();
     updateNote();
-    const QString html = PreviewPage::withAspPlaceholders(QString::fromUtf8(m_editor->utf8Text()));
-    // Relative links resolve against the document itself; an unsaved one has no place.
-    const QUrl base = path.isEmpty() ? QUrl(u"about:blank"_s) : QUrl::fromLocalFile(path);
-    m_view->page()->setHtml(html, base);
+    if (!m_engine)
+        return;
+    m_shownText = m_editor->utf8Text().toByteArray();
+    const QString html = PreviewPage::withAspPlaceholders(QString::fromUtf8(m_shownText));
+    m_engine->showPage(html, m_document->filePath(), m_allowOutside->isChecked());
 }
 
 void LivePreviewPane::rendererGone()

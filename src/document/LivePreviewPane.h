@@ -11,9 +11,8 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTimer;
-class QWebEngineProfile;
-class QWebEngineView;
-class PreviewRequestGuard;
+class PreviewEngine;
+class Settings;
 class SourceEditor;
 class UiServices;
 
@@ -29,13 +28,19 @@ public:
     static constexpr qsizetype ManualRefreshBytes = 5 * 1024 * 1024;
     static constexpr int DebounceMs = 300;
 
+    // `settings` keeps the 允许外部资源 switch; without it the switch starts off.
     LivePreviewPane(SourceEditor *editor, DocumentController *document, UiServices *ui,
-                    QWidget *parent = nullptr);
+                    Settings *settings, QWidget *parent = nullptr);
     ~LivePreviewPane() override;
 
-    QWebEngineView *view() const { return m_view; }
-    // Requests refused by the loading policy, for the pane's note and for tests.
+    // The browser engine; null when it could not start (errorText() says why).
+    PreviewEngine *engine() const { return m_engine; }
+    QString errorText() const { return m_error; }
+    // The engine's requests, refused and let through by the policy, since the pane opened or
+    // clearRequestLog().
     QStringList blockedRequests() const;
+    QStringList allowedRequests() const;
+    void clearRequestLog();
     bool allowsOutside() const;
     void setAllowOutside(bool allow);
     bool isPaused() const;
@@ -55,9 +60,9 @@ private:
     SourceEditor *m_editor;
     DocumentController *m_document;
     UiServices *m_ui;
-    QWebEngineProfile *m_profile = nullptr;
-    PreviewRequestGuard *m_guard = nullptr;
-    QWebEngineView *m_view = nullptr;
+    Settings *m_settings;
+    PreviewEngine *m_engine = nullptr;
+    QString m_error;
     QLabel *m_note = nullptr;
     QCheckBox *m_pause = nullptr;
     QCheckBox *m_allowOutside = nullptr;
@@ -65,7 +70,7 @@ private:
     QPushButton *m_reload = nullptr;
     QPushButton *m_openInBrowser = nullptr;
     QTimer *m_debounce = nullptr;
-    QPointF m_scroll;
     bool m_stale = false;
+    QByteArray m_shownText;
     std::unique_ptr<QTemporaryDir> m_browserCopies;
 };

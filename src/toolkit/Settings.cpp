@@ -26,6 +26,8 @@ const QString LastFolder = u"files/lastFolder"_s;
 const QString RecentFiles = u"files/recent"_s;
 const QString FindHistory = u"find/history"_s;
 const QString ReplaceHistory = u"find/replaceHistory"_s;
+const QString PreviewAllowsOutside = u"preview/allowOutside"_s;
+const QString MarkupPreviewShown = u"dialogs/markupPreview"_s;
 } // namespace Key
 
 std::optional<bool> readBool(const QVariant &value)
@@ -255,10 +257,21 @@ void Settings::setFindSwitch(const QString &name, bool on)
 
 bool Settings::markupPreviewShown() const
 {
-    return readBool(load(u"dialogs/markupPreview"_s)).value_or(false);
+    return readBool(load(Key::MarkupPreviewShown)).value_or(false);
 }
 
 void Settings::setMarkupPreviewShown(bool shown)
 {
-    store(u"dialogs/markupPreview"_s, shown ? u"true"_s : u"false"_s);
+    store(Key::MarkupPreviewShown, shown ? u"true"_s : u"false"_s);
+}
+
+bool Settings::previewAllowsOutside() const
+{
+    // Anything but a clear "true" keeps the preview closed to the outside.
+    return readBool(load(Key::PreviewAllowsOutside)).value_or(false);
+}
+
+void Settings::setPreviewAllowsOutside(bool allow)
+{
+    store(Key::PreviewAllowsOutside, allow ? u"true"_s : u"false"_s);
 }

@@ -66,6 +66,10 @@ public:
     bool markupPreviewShown() const;
     void setMarkupPreviewShown(bool shown);
 
+    // The live preview's 允许外部资源 switch; off unless the user turned it on.
+    bool previewAllowsOutside() const;
+    void setPreviewAllowsOutside(bool allow);
+
 signals:
     void changed(const QString &key);
     void recentFilesChanged();
