@@ -7,8 +7,12 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,8 +66,8 @@ bool folderTakesNewFiles(const QString &path)
 }
 
 // Decodes `bytes` into UTF-8 and checks that encoding the text again reproduces the bytes.
-// Works in slices that end behind a line feed: in every encoding decoded here (GB18030 and
-// the UTF-16 forms, whose slices are cut at even offsets) that is a character boundary, so
+// Used for the UTF-16 forms. Works in slices that end behind a line feed: cut at even
+// offsets, that is a character boundary, so
 // each slice decodes on its own and a cut-off character shows up as an error.
 bool decodeVerified(QByteArrayView bytes, TextEncoding encoding, QByteArray &utf8)
 {
@@ -99,6 +103,69 @@ bool decodeVerified(QByteArrayView bytes, TextEncoding encoding, QByteArray &utf
     return lossless;
 }
 
+struct ConverterCloser
+{
+    void operator()(UConverter *converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// Notes that the bytes in hand could not be mapped (or not one to one) and shows them as a
+// replacement character.
+void markLoss(const void *context, UConverterToUnicodeArgs *args, const char *, int32_t,
+              UConverterCallbackReason reason, UErrorCode *error)
+{
+    if (reason > UCNV_IRREGULAR) // reset, close, clone: nothing was lost
+        return;
+    *static_cast<bool *>(const_cast<void *>(context)) = false;
+    const UChar replacement = 0xFFFD;
+    *error = U_ZERO_ERROR;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, error);
+}
+
+// GB18030 straight to UTF-8, a slice of output at a time, with no UTF-16 copy of the text.
+// Losslessness comes from the decode itself: the converter reports every sequence that is
+// invalid, unassigned or maps only one way, and each of GB18030's valid sequences that it
+// maps without a report comes back the same when encoded (checked over every 1-, 2- and
+// 4-byte sequence; the tests and the fuzz target hold it to that).
+bool decodeGb18030(QByteArrayView bytes, QByteArray &utf8)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const Converter from(ucnv_open("GB18030", &status));
+    const Converter to(ucnv_open("UTF-8", &status));
+    bool lossless = true;
+    if (U_SUCCESS(status))
+        ucnv_setToUCallBack(from.get(), markLoss, &lossless, nullptr, nullptr, &status);
+    if (U_FAILURE(status))
+        throw std::bad_alloc(); // no converter data: nothing sensible can be shown
+    utf8.reserve(bytes.size() + bytes.size() / 2);
+    constexpr qsizetype OutSlice = 1 << 18;
+    const std::unique_ptr<char[]> out(new char[OutSlice]);
+    UChar pivot[4096];
+    UChar *pivotSource = pivot;
+    UChar *pivotTarget = pivot;
+    const char *source = bytes.data();
+    const char *const sourceEnd = source + bytes.size();
+    bool reset = true;
+    for (;;) {
+        char *target = out.get();
+        status = U_ZERO_ERROR;
+        ucnv_convertEx(to.get(), from.get(), &target, out.get() + OutSlice, &source, sourceEnd,
+                       pivot, &pivotSource, &pivotTarget, pivot + std::size(pivot), reset, true,
+                       &status);
+        reset = false;
+        utf8.append(out.get(), target - out.get());
+        if (status == U_BUFFER_OVERFLOW_ERROR)
+            continue;
+        if (U_FAILURE(status)) {
+            // Not expected with the callback above; whatever was left is not in the text.
+            if (source < sourceEnd)
+                utf8 += "\xEF\xBF\xBD";
+            return false;
+        }
+        return lossless;
+    }
+}
+
 } // namespace
 
 namespace DocumentFile {
@@ -111,7 +178,8 @@ DecodedDocument decode(const QByteArray &bytes)
     auto decodeAs = [&](TextEncoding encoding, QByteArrayView body) {
         doc.encoding = encoding;
         doc.utf8.clear();
-        doc.lossless = decodeVerified(body, encoding, doc.utf8);
+        doc.lossless = encoding == TextEncoding::Gbk ? decodeGb18030(body, doc.utf8)
+                                                     : decodeVerified(body, encoding, doc.utf8);
         // A lossy text no longer encodes to the file's bytes: its size is what it saves to.
         doc.byteSize = doc.lossless ? body.size() : Encodings::encodedSize(doc.utf8, encoding);
         return doc.lossless;
@@ -237,7 +305,8 @@ static bool writeEncoded(QByteArrayView utf8, TextEncoding encoding, Sink &&sink
     QStringEncoder encoder(Encodings::converterName(encoding),
                            QStringConverter::Flag::ConvertInitialBom);
     for (qsizetype at = 0; at < utf8.size(); at += SliceSize) {
-        const QString text = fromUtf8.decode(utf8.sliced(at, std::min(SliceSize, utf8.size() - at)));
+        const QString text =
+            fromUtf8.decode(utf8.sliced(at, std::min(SliceSize, utf8.size() - at)));
         if (!sink(QByteArray(encoder.encode(text))))
             return false;
     }
@@ -366,10 +435,9 @@ QString saveInPlace(const QString &path, QByteArrayView utf8, TextEncoding encod
         ::close(fd);
         return shortWriteReason(error);
     }
-    bool overwritten =
-        writeAllAt(fd, QByteArrayView(bytes).first(std::min(oldSize, newSize)), 0) &&
-        (newSize >= oldSize || ::ftruncate(fd, off_t(newSize)) == 0) &&
-        (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
+    bool overwritten = writeAllAt(fd, QByteArrayView(bytes).first(std::min(oldSize, newSize)), 0) &&
+                       (newSize >= oldSize || ::ftruncate(fd, off_t(newSize)) == 0) &&
+                       (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
     int error = errno;
     if (::close(fd) != 0 && overwritten) {
         error = errno;
