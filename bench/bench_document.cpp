@@ -58,6 +58,7 @@ double openAndShow(MainWindow &window, const QString &path)
 {
     return bestOf(3, [&] {
         window.openAtStart(path);
+        window.document()->finishLoading();
         window.repaint();
         QCoreApplication::processEvents();
     });
@@ -102,8 +103,9 @@ double memoryMb(const char *key)
 // Open and save at 10 and 40 MB, GBK and UTF-8, each beside reading and decoding alone.
 void openAndSaveTable(QTemporaryDir &dir, ScriptedUiServices &ui)
 {
-    std::printf("%-12s %10s %10s %6s %10s %10s %6s %9s\n", "page", "read+dec", "open", "ratio",
-                "encode+wr", "save", "ratio", "peak MB");
+    std::printf("%-12s %10s %10s %10s %10s %6s %10s %10s %6s %9s %10s %9s\n", "page", "read+dec",
+                "answers", "1st screen", "loaded", "ratio", "encode+wr", "save", "ratio", "peak MB",
+                "whole-read", "its peak");
     for (const int mb : {10, 40}) {
         for (const bool utf8 : {false, true}) {
             QByteArray bytes = gbkPage(qsizetype(mb) << 20);
@@ -130,13 +132,42 @@ void openAndSaveTable(QTemporaryDir &dir, ScriptedUiServices &ui)
                 }
             });
             double peak = 0;
+            double wholeRead = 0;
+            double wholePeak = 0;
+            {
+                // The way opening went before: the whole text decoded into one buffer, then
+                // handed to the editor.
+                MainWindow window(&ui);
+                window.show();
+                QCoreApplication::processEvents();
+                resetPeakMemory();
+                wholeRead = bestOf(3, [&] {
+                    LoadResult result = DocumentFile::load(path);
+                    window.editor()->loadUtf8(result.document.utf8);
+                });
+                wholePeak = memoryMb("VmHWM:");
+            }
             {
                 MainWindow window(&ui);
                 window.show();
                 QCoreApplication::processEvents();
                 const double base = memoryMb("VmRSS:");
                 resetPeakMemory();
-                const double open = bestOf(3, [&] { window.openAtStart(path); });
+                // The window answers when the open call returns; the first screen and the
+                // whole text come together, when the loaded document is shown and painted.
+                double answers = 1e300;
+                double firstScreen = 1e300;
+                double open = 1e300;
+                for (int run = 0; run < 3; ++run) {
+                    QElapsedTimer timer;
+                    timer.start();
+                    window.openAtStart(path);
+                    answers = std::min(answers, timer.nsecsElapsed() / 1e6);
+                    window.document()->finishLoading();
+                    open = std::min(open, timer.nsecsElapsed() / 1e6);
+                    window.editor()->repaint();
+                    firstScreen = std::min(firstScreen, timer.nsecsElapsed() / 1e6);
+                }
                 peak = memoryMb("VmHWM:");
                 const QByteArray text = window.editor()->utf8Text().toByteArray();
                 const TextEncoding encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Gbk;
@@ -146,10 +177,11 @@ void openAndSaveTable(QTemporaryDir &dir, ScriptedUiServices &ui)
                     file.write(DocumentFile::encode(text, encoding));
                 });
                 const double save = bestOf(3, [&] { window.document()->saveToFile(out); });
-                std::printf("%3d MB %-5s %8.1f ms %7.1f ms %6.2f %8.1f ms %7.1f ms %6.2f %9.0f"
-                            "  (before open %.0f)\n",
-                            mb, utf8 ? "UTF-8" : "GBK", raw, open, open / raw, encodeWrite, save,
-                            save / encodeWrite, peak, base);
+                std::printf(
+                    "%3d MB %-5s %8.1f ms %7.1f ms %7.1f ms %7.1f ms %6.2f %8.1f ms %7.1f ms "
+                    "%6.2f %9.0f %7.1f ms %9.0f  (before open %.0f)\n",
+                    mb, utf8 ? "UTF-8" : "GBK", raw, answers, firstScreen, open, open / raw,
+                    encodeWrite, save, save / encodeWrite, peak, wholeRead, wholePeak, base);
             }
         }
     }
@@ -190,7 +222,10 @@ int main(int argc, char *argv[])
     }
     MainWindow window(&ui);
     window.show();
-    const double open = bestOf(3, [&] { window.openAtStart(bigPath); });
+    const double open = bestOf(3, [&] {
+        window.openAtStart(bigPath);
+        window.document()->finishLoading();
+    });
     const double save =
         bestOf(3, [&] { window.document()->saveToFile(dir.filePath(u"out.html"_s)); });
     const double typingBig = typingCost(window);
@@ -214,6 +249,7 @@ int main(int argc, char *argv[])
     MainWindow smallWindow(&ui);
     smallWindow.show();
     smallWindow.openAtStart(smallPath);
+    smallWindow.document()->finishLoading();
     const double typingSmall = typingCost(smallWindow);
 
     // One very long line against the same bytes in normal lines.
