@@ -149,6 +149,8 @@ void openAndSaveTable(QTemporaryDir &dir, ScriptedUiServices &ui)
             }
             {
                 MainWindow window(&ui);
+                if (qEnvironmentVariableIsSet("BENCH_ONE_PIECE"))
+                    window.document()->setBackgroundLoadSize(qint64(1) << 40);
                 window.show();
                 QCoreApplication::processEvents();
                 const double base = memoryMb("VmRSS:");

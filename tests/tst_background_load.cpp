@@ -46,7 +46,7 @@ QByteArray utf16(const QString &text, bool little)
     for (QChar c : text) {
         const char high = char(c.unicode() >> 8);
         const char low = char(c.unicode() & 0xFF);
-        bytes += little ? QByteArray{low, high} : QByteArray{high, low};
+        bytes.append(little ? low : high).append(little ? high : low);
     }
     return bytes;
 }
@@ -76,6 +76,11 @@ Opened openAndSave(const QString &path, const QString &savePath, bool background
         window.document()->finishLoading();
         [&] { QCOMPARE(finished.size(), 1); }();
     }
+    // The new document is coloured by the same lexer, unless it is shown plain.
+    [&] {
+        QCOMPARE(window.editor()->SendScintilla(QsciScintillaBase::SCI_GETLEXER),
+                 window.editor()->isPlain() ? 0L : long(QsciScintillaBase::SCLEX_HTML));
+    }();
     Opened opened{window.editor()->utf8Copy(),
                   window.document()->encoding(),
                   window.editor()->lineEnding(),

@@ -323,12 +323,15 @@ void SourceEditor::adoptLoaded(std::unique_ptr<Loader> loader)
     SendScintilla(SCI_SETTABINDENTS, static_cast<unsigned long>(tabIndents));
     SendScintilla(SCI_SETBACKSPACEUNINDENTS, static_cast<unsigned long>(backspaceUnindents));
     SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
-    // The lexer's state belongs to the document too: attach it to the new one.
+    // The lexer's state belongs to the document too: give the new one the same lexer, its
+    // keywords and properties. Not through setLexer(), which colours the whole text at once.
     if (!m_plain) {
-        setLexer(nullptr);
-        setLexer(m_lexer);
-        watchChanges();
-        sendFontFamily();
+        SendScintilla(SCI_SETLEXERLANGUAGE, 0UL, m_lexer->lexer());
+        for (unsigned long set = 0; set < 9; ++set) {
+            const char *words = m_lexer->keywords(int(set) + 1);
+            SendScintilla(SCI_SETKEYWORDS, set, words ? words : "");
+        }
+        m_lexer->refreshProperties();
     }
     finishLoad();
 }
