@@ -1,10 +1,10 @@
 // Opening a large GBK page and typing into it, side by side with the raw cost of the same
 // work: reading the bytes and decoding them. The ratios are the result.
-#include "ScriptedUiServices.h"
 #include "app/MainWindow.h"
 #include "core/DocumentFile.h"
 #include "document/DocumentController.h"
 #include "document/RecoveryKeeper.h"
+#include "ScriptedUiServices.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -31,8 +32,7 @@ QByteArray gbkPage(qsizetype size)
     return page;
 }
 
-template <typename F>
-double bestOf(int runs, F &&work)
+template <typename F> double bestOf(int runs, F &&work)
 {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {
@@ -58,6 +58,7 @@ double openAndShow(MainWindow &window, const QString &path)
 {
     return bestOf(3, [&] {
         window.openAtStart(path);
+        window.document()->finishLoading();
         window.repaint();
         QCoreApplication::processEvents();
     });
@@ -77,6 +78,117 @@ double typingCost(MainWindow &window, int keys = 500)
     return ms * 1000.0 / keys; // microseconds per keystroke
 }
 
+// Resident memory in MB, now (VmRSS) or at its peak since the last reset (VmHWM, reset through
+// clear_refs; Linux).
+void resetPeakMemory()
+{
+    QFile refs(u"/proc/self/clear_refs"_s);
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+double memoryMb(const char *key)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toDouble() /
+                   1024.0;
+    }
+    return 0;
+}
+
+// Open and save at 10 and 40 MB, GBK and UTF-8, each beside reading and decoding alone.
+void openAndSaveTable(QTemporaryDir &dir, ScriptedUiServices &ui)
+{
+    std::printf("%-12s %10s %10s %10s %10s %6s %10s %10s %6s %9s %10s %9s\n", "page", "read+dec",
+                "answers", "1st screen", "loaded", "ratio", "encode+wr", "save", "ratio", "peak MB",
+                "whole-read", "its peak");
+    for (const int mb : {10, 40}) {
+        for (const bool utf8 : {false, true}) {
+            QByteArray bytes = gbkPage(qsizetype(mb) << 20);
+            if (utf8)
+                bytes = QStringDecoder("GB18030").decode(bytes).operator QString().toUtf8();
+            const QString path = dir.filePath(u"table.html"_s);
+            const QString out = dir.filePath(u"table-out.html"_s);
+            {
+                QFile file(path);
+                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                    return;
+            }
+            bytes.clear();
+            const double raw = bestOf(3, [&] {
+                QFile file(path);
+                file.open(QIODevice::ReadOnly);
+                const QByteArray read = file.readAll();
+                if (utf8) {
+                    volatile bool valid = Encodings::isValidUtf8(read);
+                    Q_UNUSED(valid);
+                } else {
+                    const QString text = QStringDecoder("GB18030").decode(read);
+                    Q_UNUSED(text);
+                }
+            });
+            double peak = 0;
+            double wholeRead = 0;
+            double wholePeak = 0;
+            {
+                // The way opening went before: the whole text decoded into one buffer, then
+                // handed to the editor.
+                MainWindow window(&ui);
+                window.show();
+                QCoreApplication::processEvents();
+                resetPeakMemory();
+                wholeRead = bestOf(3, [&] {
+                    LoadResult result = DocumentFile::load(path);
+                    window.editor()->loadUtf8(result.document.utf8);
+                });
+                wholePeak = memoryMb("VmHWM:");
+            }
+            {
+                MainWindow window(&ui);
+                if (qEnvironmentVariableIsSet("BENCH_ONE_PIECE"))
+                    window.document()->setBackgroundLoadSize(qint64(1) << 40);
+                window.show();
+                QCoreApplication::processEvents();
+                const double base = memoryMb("VmRSS:");
+                resetPeakMemory();
+                // The window answers when the open call returns; the first screen and the
+                // whole text come together, when the loaded document is shown and painted.
+                double answers = 1e300;
+                double firstScreen = 1e300;
+                double open = 1e300;
+                for (int run = 0; run < 3; ++run) {
+                    QElapsedTimer timer;
+                    timer.start();
+                    window.openAtStart(path);
+                    answers = std::min(answers, timer.nsecsElapsed() / 1e6);
+                    window.document()->finishLoading();
+                    open = std::min(open, timer.nsecsElapsed() / 1e6);
+                    window.editor()->repaint();
+                    firstScreen = std::min(firstScreen, timer.nsecsElapsed() / 1e6);
+                }
+                peak = memoryMb("VmHWM:");
+                const QByteArray text = window.editor()->utf8Text().toByteArray();
+                const TextEncoding encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Gbk;
+                const double encodeWrite = bestOf(3, [&] {
+                    QFile file(out);
+                    file.open(QIODevice::WriteOnly);
+                    file.write(DocumentFile::encode(text, encoding));
+                });
+                const double save = bestOf(3, [&] { window.document()->saveToFile(out); });
+                std::printf(
+                    "%3d MB %-5s %8.1f ms %7.1f ms %7.1f ms %7.1f ms %6.2f %8.1f ms %7.1f ms "
+                    "%6.2f %9.0f %7.1f ms %9.0f  (before open %.0f)\n",
+                    mb, utf8 ? "UTF-8" : "GBK", raw, answers, firstScreen, open, open / raw,
+                    encodeWrite, save, save / encodeWrite, peak, wholeRead, wholePeak, base);
+            }
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -85,8 +197,12 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     const QString bigPath = dir.filePath(u"big.html"_s);
     const QString smallPath = dir.filePath(u"small.html"_s);
-    const QByteArray big = gbkPage(qsizetype(qEnvironmentVariableIntValue("BENCH_MB") ? qEnvironmentVariableIntValue("BENCH_MB") : 40) << 20);
-    for (const auto &[path, bytes] : {std::pair{bigPath, big}, std::pair{smallPath, gbkPage(1024)}}) {
+    const QByteArray big = gbkPage(qsizetype(qEnvironmentVariableIntValue("BENCH_MB")
+                                                 ? qEnvironmentVariableIntValue("BENCH_MB")
+                                                 : 40)
+                                   << 20);
+    for (const auto &[path, bytes] :
+         {std::pair{bigPath, big}, std::pair{smallPath, gbkPage(1024)}}) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return 1;
@@ -102,10 +218,18 @@ int main(int argc, char *argv[])
     });
 
     ScriptedUiServices ui;
+    if (qEnvironmentVariableIsSet("BENCH_TABLE_ONLY")) {
+        openAndSaveTable(dir, ui);
+        return 0;
+    }
     MainWindow window(&ui);
     window.show();
-    const double open = bestOf(3, [&] { window.openAtStart(bigPath); });
-    const double save = bestOf(3, [&] { window.document()->saveToFile(dir.filePath(u"out.html"_s)); });
+    const double open = bestOf(3, [&] {
+        window.openAtStart(bigPath);
+        window.document()->finishLoading();
+    });
+    const double save =
+        bestOf(3, [&] { window.document()->saveToFile(dir.filePath(u"out.html"_s)); });
     const double typingBig = typingCost(window);
 
     // Crash recovery on the big page: what the UI thread pays for a copy (the snapshot),
@@ -127,6 +251,7 @@ int main(int argc, char *argv[])
     MainWindow smallWindow(&ui);
     smallWindow.show();
     smallWindow.openAtStart(smallPath);
+    smallWindow.document()->finishLoading();
     const double typingSmall = typingCost(smallWindow);
 
     // One very long line against the same bytes in normal lines.
@@ -164,9 +289,11 @@ int main(int argc, char *argv[])
     std::printf("  raw read + decode      %9.1f ms\n", raw);
     std::printf("  open in the editor     %9.1f ms   ratio %.2f\n", open, open / raw);
     std::printf("  save (encode + write)  %9.1f ms   ratio %.2f\n", save, save / raw);
-    std::printf("recovery copy: UI thread %9.1f ms, whole write %.1f ms\n", snapshot, recoveryWrite);
+    std::printf("recovery copy: UI thread %9.1f ms, whole write %.1f ms\n", snapshot,
+                recoveryWrite);
     std::printf("keystroke, 1 KB page     %9.2f us\n", typingSmall);
-    std::printf("keystroke, %.0f MB page     %9.2f us   ratio %.2f\n", big.size() / 1048576.0, typingBig, typingBig / typingSmall);
+    std::printf("keystroke, %.0f MB page     %9.2f us   ratio %.2f\n", big.size() / 1048576.0,
+                typingBig, typingBig / typingSmall);
     std::printf("%.0f MB in normal lines, open + show %9.1f ms\n", longSize / 1048576.0, openLines);
     std::printf("%.0f MB in one line, open + show     %9.1f ms   ratio %.2f\n",
                 longSize / 1048576.0, openOneLine, openOneLine / openLines);
@@ -175,5 +302,6 @@ int main(int argc, char *argv[])
     std::printf(
         "  of which: line layout %.1f ms, repaint %.1f ms, caret column and events %.2f ms\n",
         lineLayout, lineRepaint, statusFigures);
+    openAndSaveTable(dir, ui);
     return 0;
 }

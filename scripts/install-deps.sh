@@ -15,6 +15,7 @@ packages=(
   libqscintilla2-qt6-dev
   # The live preview's browser engine.
   qt6-webengine-dev
+  libicu-dev
   qt6-translations-l10n
   qt6-qpa-plugins
   fonts-noto-cjk

@@ -28,6 +28,9 @@ private slots:
     void reportsUndecodableBytes();
     void claimsLosslessOnlyWhenTheBytesComeBack_data();
     void claimsLosslessOnlyWhenTheBytesComeBack();
+    void decodesGb18030Sequences_data();
+    void decodesGb18030Sequences();
+    void losslessMeansRoundTripForEverySequence();
     void keepsCharactersOutsideGbk();
     void savesThroughATemporaryFile();
     void reportsUnreadableAndUnwritableFiles();
@@ -71,18 +74,20 @@ void DocumentFileTest::roundTripsByteForByte_data()
         << QByteArray("a\0b", 3) + gbkHello + QByteArray("\0", 1) << TextEncoding::Gbk
         << QString::fromUtf8("a\0b\xE4\xBD\xA0\xE5\xA5\xBD\0", 10);
     QTest::newRow("gbk declared gb2312")
-        << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
-                      + gbkHello)
+        << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">" +
+                      gbkHello)
         << TextEncoding::Gbk
         << u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">你好"_s;
     QTest::newRow("utf-8") << QByteArray("<p>\xE4\xBD\xA0\xE5\xA5\xBD</p>\r\n")
                            << TextEncoding::Utf8 << u"<p>你好</p>\r\n"_s;
     QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF<p>\xE4\xBD\xA0</p>\n")
                                << TextEncoding::Utf8Bom << u"<p>你</p>\n"_s;
-    QTest::newRow("utf-8 bom only") << QByteArray("\xEF\xBB\xBF") << TextEncoding::Utf8Bom
-                                    << QString();
-    QTest::newRow("utf-16le bom") << QByteArray("\xFF\xFE" "a\0`O", 6) << TextEncoding::Utf16LeBom
-                                  << u"a你"_s;
+    QTest::newRow("utf-8 bom only")
+        << QByteArray("\xEF\xBB\xBF") << TextEncoding::Utf8Bom << QString();
+    QTest::newRow("utf-16le bom") << QByteArray("\xFF\xFE"
+                                                "a\0`O",
+                                                6)
+                                  << TextEncoding::Utf16LeBom << u"a你"_s;
     QTest::newRow("utf-16be bom") << QByteArray("\xFE\xFF\0aO`", 6) << TextEncoding::Utf16BeBom
                                   << u"a你"_s;
     // Valid UTF-8 bytes, but the page says it is GBK and the bytes decode as GBK: the page wins.
@@ -90,16 +95,16 @@ void DocumentFileTest::roundTripsByteForByte_data()
         << QByteArray("<meta charset=\"gbk\">\xE4\xBD\xA0\xE5\xA5\xBD") << TextEncoding::Gbk
         << u"<meta charset=\"gbk\">浣犲ソ"_s;
     QTest::newRow("asp codepage 65001")
-        << QByteArray("<%@ Language=VBScript CodePage=65001 %>\xE4\xBD\xA0")
-        << TextEncoding::Utf8 << u"<%@ Language=VBScript CodePage=65001 %>你"_s;
+        << QByteArray("<%@ Language=VBScript CodePage=65001 %>\xE4\xBD\xA0") << TextEncoding::Utf8
+        << u"<%@ Language=VBScript CodePage=65001 %>你"_s;
     QTest::newRow("css charset utf-8") << QByteArray("@charset \"UTF-8\";\n\xE4\xBD\xA0")
                                        << TextEncoding::Utf8 << u"@charset \"UTF-8\";\n你"_s;
     // Declared UTF-8 but the bytes are GBK: the bytes win.
     QTest::newRow("declared utf-8 but gbk bytes")
         << QByteArray("<meta charset=utf-8>" + gbkHello) << TextEncoding::Gbk
         << u"<meta charset=utf-8>你好"_s;
-    QTest::newRow("gb18030 four-byte") << QByteArray("\x95\x32\x82\x36", 4) << TextEncoding::Gbk
-                                       << u"𠀀"_s;
+    QTest::newRow("gb18030 four-byte")
+        << QByteArray("\x95\x32\x82\x36", 4) << TextEncoding::Gbk << u"𠀀"_s;
     // A U+FEFF that belongs to the text, not a byte-order mark, is kept.
     QTest::newRow("gb18030 leading U+FEFF")
         << QByteArray("\x84\x31\x95\x33<p>\xC4\xE3", 9) << TextEncoding::Gbk << u"\uFEFF<p>你"_s;
@@ -200,6 +205,93 @@ void DocumentFileTest::claimsLosslessOnlyWhenTheBytesComeBack()
     QCOMPARE(again == bytes, lossless);
     if (!lossless)
         QVERIFY(QString::fromUtf8(doc.utf8).contains(QChar::ReplacementCharacter));
+}
+
+// What the decoder makes of the byte sequences that can go wrong in a GBK page, and whether it
+// says so: every replaced sequence shows as U+FFFD and makes the document lossy.
+void DocumentFileTest::decodesGb18030Sequences_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("lossless");
+    QTest::newRow("two-byte characters")
+        << QByteArray("<p>\xC4\xE3\xBA\xC3</p>") << u"<p>你好</p>"_s << true;
+    QTest::newRow("0x80 alone") << QByteArray("a\x80z") << u"a\uFFFDz"_s << false;
+    QTest::newRow("0xff alone") << QByteArray("a\xFFz") << u"a\uFFFDz"_s << false;
+    QTest::newRow("lead byte before an invalid trail")
+        << QByteArray("a\x81\x7Fz") << u"a\uFFFD\u007Fz"_s << false;
+    QTest::newRow("lone high byte between ASCII")
+        << QByteArray("a\xA1 z") << u"a\uFFFD z"_s << false;
+    QTest::newRow("cut-off last character")
+        << QByteArray("<p>\xC4\xE3\xBA") << u"<p>你\uFFFD"_s << false;
+    QTest::newRow("cut-off four-byte character")
+        << QByteArray("\xC4\xE3\x81\x30\x81") << u"你\uFFFD"_s << false;
+    QTest::newRow("invalid four-byte sequence")
+        << QByteArray("\xC4\xE3\xFE\x39\xFE\x39") << u"你\uFFFD"_s << false;
+    QTest::newRow("four-byte U+0080")
+        << QByteArray("\xC4\xE3\x81\x30\x81\x30") << u"你\u0080"_s << true;
+    QTest::newRow("four-byte outside the BMP")
+        << QByteArray("\xC4\xE3\x94\x39\xFC\x36") << u"你😀"_s << true;
+    QTest::newRow("euro sign") << QByteArray("\xA2\xE3") << u"€"_s << true;
+    QTest::newRow("U+FEFF at the start is text")
+        << QByteArray("\x84\x31\x95\x33\xC4\xE3") << u"\uFEFF你"_s << true;
+    // The output goes out in slices: characters across a slice's end stay whole.
+    QTest::newRow("large page") << QByteArray(QByteArray(300000, 'a') +
+                                              QByteArray("\xC4\xE3").repeated(400000))
+                                << QString(QString(300000, u'a') + u"你"_s.repeated(400000))
+                                << true;
+    QTest::newRow("large page, bad byte at the very end")
+        << QByteArray(QByteArray("\xC4\xE3").repeated(400000) + "\x81")
+        << QString(u"你"_s.repeated(400000) + u"\uFFFD"_s) << false;
+}
+
+void DocumentFileTest::decodesGb18030Sequences()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(bool, lossless);
+    const DecodedDocument doc = DocumentFile::decode(bytes);
+    QCOMPARE(doc.encoding, TextEncoding::Gbk);
+    QCOMPARE(doc.utf8, text.toUtf8()); // QString::fromUtf8 would hide a leading U+FEFF
+    QCOMPARE(doc.lossless, lossless);
+    QCOMPARE(DocumentFile::encode(doc.utf8, doc.encoding) == bytes, lossless);
+    if (lossless)
+        QCOMPARE(doc.byteSize, bytes.size());
+}
+
+// The decoder's own report stands in for encoding the text again: it must hold for every
+// GB18030 sequence, not only the ones above.
+void DocumentFileTest::losslessMeansRoundTripForEverySequence()
+{
+    QList<QByteArray> sequences;
+    const auto bytesOf = [](std::initializer_list<int> values) {
+        QByteArray bytes;
+        for (int v : values)
+            bytes += char(v);
+        return bytes;
+    };
+    for (int a = 0x80; a <= 0xFF; ++a) {
+        sequences.append(QByteArray(1, char(a)));
+        for (int b = 0; b <= 0xFF; ++b)
+            sequences.append(bytesOf({a, b}));
+    }
+    // Four-byte sequences: every first and last pair of bytes, the middle in steps.
+    for (int a = 0x81; a <= 0xFE; ++a) {
+        for (int b = 0x30; b <= 0x39; ++b) {
+            for (int c = 0x81; c <= 0xFE; c += 5)
+                sequences.append(bytesOf({a, b, c, 0x30 + (a + c) % 10}));
+        }
+    }
+    int wrong = 0;
+    for (const QByteArray &sequence : sequences) {
+        const QByteArray bytes = "<" + sequence + ">";
+        const DecodedDocument doc = DocumentFile::decode(bytes);
+        if (doc.lossless != (DocumentFile::encode(doc.utf8, doc.encoding) == bytes)) {
+            if (++wrong <= 5)
+                qWarning("wrong report for %s", sequence.toHex(' ').constData());
+        }
+    }
+    QCOMPARE(wrong, 0);
 }
 
 void DocumentFileTest::keepsCharactersOutsideGbk()

@@ -409,6 +409,7 @@ void DocumentTest::asksBeforeOpeningAVeryLargeFile()
 
     ui.yesNoAnswers << true;
     QVERIFY(window.openAtStart(path));
+    window.document()->finishLoading();
     QCOMPARE(window.editor()->utf8Text().size(), 3 << 20);
     QCOMPARE(window.document()->filePath(), path);
 }

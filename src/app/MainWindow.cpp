@@ -246,6 +246,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (m_document->askToSave()) {
         event->ignore();
     } else {
+        m_document->cancelLoad();
         rememberPlacement();
         event->accept();
     }

@@ -7,8 +7,13 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,8 +67,8 @@ bool folderTakesNewFiles(const QString &path)
 }
 
 // Decodes `bytes` into UTF-8 and checks that encoding the text again reproduces the bytes.
-// Works in slices that end behind a line feed: in every encoding decoded here (GB18030 and
-// the UTF-16 forms, whose slices are cut at even offsets) that is a character boundary, so
+// Used for the UTF-16 forms. Works in slices that end behind a line feed: cut at even
+// offsets, that is a character boundary, so
 // each slice decodes on its own and a cut-off character shows up as an error.
 bool decodeVerified(QByteArrayView bytes, TextEncoding encoding, QByteArray &utf8)
 {
@@ -99,63 +104,434 @@ bool decodeVerified(QByteArrayView bytes, TextEncoding encoding, QByteArray &utf
     return lossless;
 }
 
+struct ConverterCloser
+{
+    void operator()(UConverter *converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// Notes that the bytes in hand could not be mapped (or not one to one) and shows them as a
+// replacement character.
+void markLoss(const void *context, UConverterToUnicodeArgs *args, const char *, int32_t,
+              UConverterCallbackReason reason, UErrorCode *error)
+{
+    if (reason > UCNV_IRREGULAR) // reset, close, clone: nothing was lost
+        return;
+    *static_cast<bool *>(const_cast<void *>(context)) = false;
+    const UChar replacement = 0xFFFD;
+    *error = U_ZERO_ERROR;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, error);
+}
+
+using Emit = std::function<bool(QByteArrayView)>;
+
+// Turns a stream of file bytes into UTF-8, a slice at a time; feed() is called with the
+// slices in order, the last one marked. Each keeps what it needs of a character cut by a
+// slice's end for the next call.
+class SliceDecoder
+{
+public:
+    virtual ~SliceDecoder() = default;
+    // False when `out` stopped.
+    virtual bool feed(QByteArrayView bytes, bool last, const Emit &out) = 0;
+    bool lossless = true;
+    bool allAscii = true;
+
+protected:
+    // The carried bytes of a cut character followed by `bytes`, without a copy when none are.
+    QByteArrayView joined(QByteArrayView bytes)
+    {
+        if (m_carry.isEmpty())
+            return bytes;
+        m_joined = m_carry;
+        m_joined += bytes;
+        m_carry.clear();
+        return m_joined;
+    }
+    QByteArray m_carry;
+    QByteArray m_joined;
+};
+
+// UTF-8 in, the same bytes out, checked to be strict UTF-8.
+class Utf8Decoder : public SliceDecoder
+{
+public:
+    bool feed(QByteArrayView bytes, bool last, const Emit &out) override
+    {
+        const QByteArrayView all = joined(bytes);
+        qsizetype cut = all.size();
+        if (!last) {
+            // Back to the start of the last character; keep it if it is not complete.
+            qsizetype lead = cut;
+            while (lead > 0 && cut - lead < 4 && (uchar(all[lead - 1]) & 0xC0) == 0x80)
+                --lead;
+            if (lead > 0) {
+                const uchar c = uchar(all[lead - 1]);
+                const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+                if (lead - 1 + length > cut)
+                    cut = lead - 1;
+            }
+        }
+        const QByteArrayView whole = all.first(cut);
+        if (allAscii)
+            allAscii = Encodings::isAscii(whole);
+        if (!allAscii && lossless)
+            lossless = Encodings::isValidUtf8(whole);
+        m_carry = all.sliced(cut).toByteArray();
+        return whole.isEmpty() || out(whole);
+    }
+};
+
+// UTF-16 in either order, cut only between characters so that each slice decodes and is
+// checked on its own.
+class Utf16Decoder : public SliceDecoder
+{
+public:
+    explicit Utf16Decoder(TextEncoding encoding) : m_encoding(encoding) {}
+    bool feed(QByteArrayView bytes, bool last, const Emit &out) override
+    {
+        const QByteArrayView all = joined(bytes);
+        qsizetype cut = all.size();
+        if (!last) {
+            cut &= ~qsizetype(1);
+            if (cut >= 2) {
+                const bool little = m_encoding == TextEncoding::Utf16LeBom;
+                const uchar high = uchar(all[cut - (little ? 1 : 2)]);
+                if ((high & 0xFC) == 0xD8) // a high surrogate waits for its low half
+                    cut -= 2;
+            }
+        }
+        m_text.clear();
+        lossless = decodeVerified(all.first(cut), m_encoding, m_text) && lossless;
+        allAscii = false;
+        m_carry = all.sliced(cut).toByteArray();
+        return m_text.isEmpty() || out(m_text);
+    }
+
+private:
+    TextEncoding m_encoding;
+    QByteArray m_text;
+};
+
+// GB18030 straight to UTF-8, with no UTF-16 copy of the text. Losslessness comes from the
+// decode itself: the converter reports every sequence that is invalid, unassigned or maps
+// only one way, and each of GB18030's valid sequences that it maps without a report comes
+// back the same when encoded (checked over every 1-, 2- and 4-byte sequence; the tests and
+// the fuzz target hold it to that). A character cut by a slice's end stays in the converter.
+class Gb18030Decoder : public SliceDecoder
+{
+public:
+    Gb18030Decoder()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        m_from.reset(ucnv_open("GB18030", &status));
+        m_to.reset(ucnv_open("UTF-8", &status));
+        if (U_SUCCESS(status))
+            ucnv_setToUCallBack(m_from.get(), markLoss, &lossless, nullptr, nullptr, &status);
+        if (U_FAILURE(status))
+            throw std::bad_alloc(); // no converter data: nothing sensible can be shown
+        m_out.reset(new char[OutSlice]);
+    }
+    bool feed(QByteArrayView bytes, bool last, const Emit &out) override
+    {
+        allAscii = false;
+        const char *source = bytes.data();
+        const char *const sourceEnd = source + bytes.size();
+        for (;;) {
+            char *target = m_out.get();
+            UErrorCode status = U_ZERO_ERROR;
+            ucnv_convertEx(m_to.get(), m_from.get(), &target, m_out.get() + OutSlice, &source,
+                           sourceEnd, m_pivot, &m_pivotSource, &m_pivotTarget,
+                           m_pivot + std::size(m_pivot), m_reset, last, &status);
+            m_reset = false;
+            const qsizetype produced = target - m_out.get();
+            if (produced > 0 && !out(QByteArrayView(m_out.get(), produced)))
+                return false;
+            if (status == U_BUFFER_OVERFLOW_ERROR)
+                continue;
+            if (U_FAILURE(status)) {
+                // Not expected with the callback above; whatever was left is not in the text.
+                lossless = false;
+                m_from.reset();
+                return out("\xEF\xBF\xBD");
+            }
+            return true;
+        }
+    }
+
+private:
+    static constexpr qsizetype OutSlice = 1 << 18;
+    Converter m_from;
+    Converter m_to;
+    std::unique_ptr<char[]> m_out;
+    UChar m_pivot[4096];
+    UChar *m_pivotSource = m_pivot;
+    UChar *m_pivotTarget = m_pivot;
+    bool m_reset = true;
+};
+
+// The bytes of a document, a slice at a time, from memory or from a file.
+class ByteSource
+{
+public:
+    virtual ~ByteSource() = default;
+    // The next slice, empty at the end; false (with error()) when reading failed.
+    virtual bool next(QByteArrayView &slice) = 0;
+    virtual bool rewind() = 0;
+    virtual qint64 size() const = 0;
+    virtual qint64 position() const = 0;
+    QString error;
+};
+
+class MemorySource : public ByteSource
+{
+public:
+    explicit MemorySource(QByteArrayView bytes) : m_bytes(bytes) {}
+    bool next(QByteArrayView &slice) override
+    {
+        slice = m_bytes.sliced(m_at, std::min(DocumentFile::ReadSlice, m_bytes.size() - m_at));
+        m_at += slice.size();
+        return true;
+    }
+    bool rewind() override
+    {
+        m_at = 0;
+        return true;
+    }
+    qint64 size() const override { return m_bytes.size(); }
+    qint64 position() const override { return m_at; }
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_at = 0;
+};
+
+// Plain read() calls: a file that another program shortens meanwhile just ends sooner.
+class FileSource : public ByteSource
+{
+public:
+    FileSource(int fd, qint64 size)
+        : m_fd(fd), m_size(size), m_buffers{QByteArray(DocumentFile::ReadSlice, Qt::Uninitialized),
+                                            QByteArray(DocumentFile::ReadSlice, Qt::Uninitialized)}
+    {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    ~FileSource() override { ::close(m_fd); }
+    // Two buffers in turn: the slice before stays valid while the next is read.
+    bool next(QByteArrayView &slice) override
+    {
+        QByteArray &buffer = m_buffers[m_turn];
+        m_turn ^= 1;
+        qsizetype filled = 0;
+        while (filled < buffer.size()) {
+            const ssize_t n = ::read(m_fd, buffer.data() + filled, size_t(buffer.size() - filled));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = qt_error_string(errno);
+                return false;
+            }
+            if (n == 0)
+                break;
+            filled += n;
+        }
+        m_at += filled;
+        slice = QByteArrayView(buffer.constData(), filled);
+        return true;
+    }
+    bool rewind() override
+    {
+        if (::lseek(m_fd, 0, SEEK_SET) != 0) {
+            error = qt_error_string(errno);
+            return false;
+        }
+        m_at = 0;
+        return true;
+    }
+    qint64 size() const override { return m_size; }
+    qint64 position() const override { return m_at; }
+
+private:
+    int m_fd;
+    qint64 m_size;
+    qint64 m_at = 0;
+    QByteArray m_buffers[2];
+    int m_turn = 0;
+};
+
+// The first line end of a stream of bytes, as Encodings::detectLineEnding finds it in all.
+class LineEndFinder
+{
+public:
+    // `end`: where the slice ends in the file. A slice read again after a restart was seen.
+    void look(QByteArrayView bytes, qint64 end)
+    {
+        if (m_found || bytes.isEmpty() || end <= m_seen)
+            return;
+        m_seen = end;
+        if (m_crLast) {
+            m_ending = bytes.front() == '\n' ? LineEnding::CrLf : LineEnding::Cr;
+            m_found = true;
+            return;
+        }
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] != '\n' && bytes[i] != '\r')
+                continue;
+            if (bytes[i] == '\r' && i + 1 == bytes.size()) {
+                m_crLast = true; // the next slice says which
+                return;
+            }
+            m_ending = Encodings::detectLineEnding(bytes.sliced(i));
+            m_found = true;
+            return;
+        }
+    }
+    LineEnding ending() const { return m_crLast && !m_found ? LineEnding::Cr : m_ending; }
+
+private:
+    LineEnding m_ending = LineEnding::CrLf;
+    qint64 m_seen = 0;
+    bool m_found = false;
+    bool m_crLast = false;
+};
+
+// One way of reading the bytes: an encoding, the byte-order mark to skip, and whether a loss
+// sends us on to the next way.
+struct Attempt
+{
+    TextEncoding encoding;
+    qsizetype skip = 0;
+    bool strict = true;
+    bool asciiIsGbk = false; // ASCII is the same in every encoding we know: call it GBK
+};
+
+// The ways to try, in order, from the start of the bytes. A byte-order mark first; else a
+// charset the page declares; else UTF-8 when the bytes are valid UTF-8; else GBK, lossy or not.
+QList<Attempt> attemptsFor(QByteArrayView head)
+{
+    QList<Attempt> attempts;
+    for (TextEncoding bom :
+         {TextEncoding::Utf8Bom, TextEncoding::Utf16LeBom, TextEncoding::Utf16BeBom}) {
+        const QByteArrayView mark = Encodings::byteOrderMark(bom);
+        if (head.startsWith(mark)) {
+            attempts.append({bom, mark.size()});
+            break;
+        }
+    }
+    if (Encodings::declaredEncoding(head) == TextEncoding::Gbk)
+        attempts.append({TextEncoding::Gbk});
+    attempts.append({TextEncoding::Utf8, 0, true, true});
+    attempts.append({TextEncoding::Gbk, 0, false});
+    return attempts;
+}
+
+std::unique_ptr<SliceDecoder> decoderFor(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Gbk:
+        return std::make_unique<Gb18030Decoder>();
+    case TextEncoding::Utf16LeBom:
+    case TextEncoding::Utf16BeBom:
+        return std::make_unique<Utf16Decoder>(encoding);
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8Bom:
+        break;
+    }
+    return std::make_unique<Utf8Decoder>();
+}
+
+// Decodes the bytes of `source` into `sink`, trying the ways in turn. ok false with no error:
+// the sink stopped.
+ReadResult decodeStream(ByteSource &source, const TextSink &sink)
+{
+    ReadResult result;
+    result.fileSize = source.size();
+    LineEndFinder lineEnds;
+    QByteArrayView slice;
+    if (!source.next(slice)) {
+        result.error = source.error;
+        return result;
+    }
+    // The declaration is looked for in the first 4 KiB; a slice is larger.
+    const QList<Attempt> attempts = attemptsFor(slice);
+    const Emit toSink = [&](QByteArrayView utf8) { return sink.append(utf8); };
+    for (qsizetype i = 0; i < attempts.size(); ++i) {
+        const Attempt &attempt = attempts[i];
+        if (i > 0) {
+            if (!sink.restart()) {
+                result.stopped = true;
+                return result;
+            }
+            if (!source.rewind() || !source.next(slice)) {
+                result.error = source.error;
+                return result;
+            }
+        }
+        const std::unique_ptr<SliceDecoder> decoder = decoderFor(attempt.encoding);
+        qint64 body = 0;
+        QByteArrayView part = slice.sliced(std::min(attempt.skip, slice.size()));
+        bool failed = false;
+        qint64 sliceEnd = source.position();
+        for (;;) {
+            lineEnds.look(slice, sliceEnd);
+            QByteArrayView following;
+            if (!source.next(following)) {
+                result.error = source.error;
+                return result;
+            }
+            const bool last = following.isEmpty();
+            body += part.size();
+            if (!decoder->feed(part, last, toSink)) {
+                result.stopped = true;
+                return result;
+            }
+            if (attempt.strict && !decoder->lossless) {
+                failed = true;
+                break;
+            }
+            if (sink.progress)
+                sink.progress(source.position(), result.fileSize);
+            if (last)
+                break;
+            slice = part = following;
+            sliceEnd = source.position();
+        }
+        if (failed)
+            continue;
+        DecodedDocument &doc = result.document;
+        doc.encoding =
+            attempt.asciiIsGbk && decoder->allAscii ? TextEncoding::Gbk : attempt.encoding;
+        doc.lossless = decoder->lossless;
+        doc.byteSize = doc.lossless ? body : -1;
+        doc.lineEnding = lineEnds.ending();
+        result.ok = true;
+        return result;
+    }
+    return result; // not reached: the last way is never strict
+}
+
 } // namespace
 
 namespace DocumentFile {
 
 DecodedDocument decode(const QByteArray &bytes)
 {
-    DecodedDocument doc;
-    doc.lineEnding = Encodings::detectLineEnding(bytes);
-
-    auto decodeAs = [&](TextEncoding encoding, QByteArrayView body) {
-        doc.encoding = encoding;
-        doc.utf8.clear();
-        doc.lossless = decodeVerified(body, encoding, doc.utf8);
-        // A lossy text no longer encodes to the file's bytes: its size is what it saves to.
-        doc.byteSize = doc.lossless ? body.size() : Encodings::encodedSize(doc.utf8, encoding);
-        return doc.lossless;
-    };
-    auto takeUtf8 = [&](TextEncoding encoding, qsizetype bomSize) {
-        doc.encoding = encoding;
-        doc.utf8 = bomSize == 0 ? bytes : bytes.sliced(bomSize);
-        doc.byteSize = doc.utf8.size();
-        doc.lossless = true; // an earlier attempt in another encoding may have failed
-    };
-
-    for (TextEncoding bom :
-         {TextEncoding::Utf8Bom, TextEncoding::Utf16LeBom, TextEncoding::Utf16BeBom}) {
-        const QByteArrayView mark = Encodings::byteOrderMark(bom);
-        if (!bytes.startsWith(mark))
-            continue;
-        const QByteArrayView body = QByteArrayView(bytes).sliced(mark.size());
-        if (bom == TextEncoding::Utf8Bom && Encodings::isValidUtf8(body)) {
-            takeUtf8(bom, mark.size());
-            return doc;
-        }
-        if (bom != TextEncoding::Utf8Bom && decodeAs(bom, body))
-            return doc;
-        break; // a mark whose text does not decode: treat the file as having none
-    }
-
-    // ASCII is the same in every encoding we know: keep the bytes, call it GBK.
-    if (Encodings::isAscii(bytes)) {
-        takeUtf8(TextEncoding::Gbk, 0);
-        return doc;
-    }
-    if (const auto declared = Encodings::declaredEncoding(bytes)) {
-        if (*declared == TextEncoding::Utf8 && Encodings::isValidUtf8(bytes)) {
-            takeUtf8(TextEncoding::Utf8, 0);
-            return doc;
-        }
-        if (*declared == TextEncoding::Gbk && decodeAs(TextEncoding::Gbk, bytes))
-            return doc;
-    }
-    if (Encodings::isValidUtf8(bytes)) {
-        takeUtf8(TextEncoding::Utf8, 0);
-        return doc;
-    }
-    decodeAs(TextEncoding::Gbk, bytes);
+    MemorySource source(bytes);
+    QByteArray utf8;
+    const TextSink sink{[&utf8](QByteArrayView piece) {
+                            utf8 += piece;
+                            return true;
+                        },
+                        [&utf8] {
+                            utf8.clear();
+                            return true;
+                        },
+                        {}};
+    DecodedDocument doc = decodeStream(source, sink).document;
+    doc.utf8.swap(utf8);
+    // A lossy text no longer encodes to the file's bytes: its size is what it saves to.
+    if (doc.byteSize < 0)
+        doc.byteSize = Encodings::encodedSize(doc.utf8, doc.encoding);
     return doc;
 }
 
@@ -165,9 +541,9 @@ qint64 memoryToOpen(qint64 fileSize)
     return fileSize * 5;
 }
 
-LoadResult load(const QString &path, qint64 sizeLimit)
+ReadResult read(const QString &path, qint64 sizeLimit, const TextSink &sink)
 {
-    LoadResult result;
+    ReadResult result;
     const QByteArray name = QFile::encodeName(path);
     // Look before opening: opening a FIFO waits for a writer, opening a device may act.
     struct stat info;
@@ -200,24 +576,52 @@ LoadResult load(const QString &path, qint64 sizeLimit)
         return result;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        result.error = file.errorString();
-        ::close(fd);
-        return result;
-    }
     try {
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            result.error = file.errorString();
-            return result;
-        }
-        result.document = decode(bytes);
+        FileSource source(fd, info.st_size);
+        result = decodeStream(source, sink);
     } catch (const std::bad_alloc &) {
-        result.document = {};
+        result = {};
+        result.fileSize = info.st_size;
+        result.error = u"内存不足"_s;
+    }
+    return result;
+}
+
+LoadResult load(const QString &path, qint64 sizeLimit)
+{
+    LoadResult result;
+    QByteArray utf8;
+    bool noMemory = false;
+    const TextSink sink{[&](QByteArrayView piece) {
+                            try {
+                                utf8 += piece;
+                            } catch (const std::bad_alloc &) {
+                                noMemory = true;
+                                return false;
+                            }
+                            return true;
+                        },
+                        [&utf8] {
+                            utf8.clear();
+                            return true;
+                        },
+                        {}};
+    ReadResult read = DocumentFile::read(path, sizeLimit, sink);
+    result.fileSize = read.fileSize;
+    result.tooLarge = read.tooLarge;
+    if (noMemory) {
         result.error = u"内存不足"_s;
         return result;
     }
+    if (!read.ok) {
+        result.error = read.error;
+        return result;
+    }
+    result.document = read.document;
+    result.document.utf8.swap(utf8);
+    if (result.document.byteSize < 0)
+        result.document.byteSize =
+            Encodings::encodedSize(result.document.utf8, result.document.encoding);
     result.ok = true;
     return result;
 }
@@ -237,7 +641,8 @@ static bool writeEncoded(QByteArrayView utf8, TextEncoding encoding, Sink &&sink
     QStringEncoder encoder(Encodings::converterName(encoding),
                            QStringConverter::Flag::ConvertInitialBom);
     for (qsizetype at = 0; at < utf8.size(); at += SliceSize) {
-        const QString text = fromUtf8.decode(utf8.sliced(at, std::min(SliceSize, utf8.size() - at)));
+        const QString text =
+            fromUtf8.decode(utf8.sliced(at, std::min(SliceSize, utf8.size() - at)));
         if (!sink(QByteArray(encoder.encode(text))))
             return false;
     }
@@ -366,10 +771,9 @@ QString saveInPlace(const QString &path, QByteArrayView utf8, TextEncoding encod
         ::close(fd);
         return shortWriteReason(error);
     }
-    bool overwritten =
-        writeAllAt(fd, QByteArrayView(bytes).first(std::min(oldSize, newSize)), 0) &&
-        (newSize >= oldSize || ::ftruncate(fd, off_t(newSize)) == 0) &&
-        (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
+    bool overwritten = writeAllAt(fd, QByteArrayView(bytes).first(std::min(oldSize, newSize)), 0) &&
+                       (newSize >= oldSize || ::ftruncate(fd, off_t(newSize)) == 0) &&
+                       (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
     int error = errno;
     if (::close(fd) != 0 && overwritten) {
         error = errno;

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // A document file as the editor takes it: UTF-8 text plus what is needed to write the very
 // same bytes back (encoding, byte-order mark, line ends stay inside the text).
 struct DecodedDocument
@@ -28,7 +30,39 @@ struct LoadResult
     DecodedDocument document;
 };
 
+// Where read() puts a file's text: UTF-8 pieces in order, each valid only during the call.
+// restart() drops every piece handed so far: the bytes turned out not to be in the encoding
+// first tried and are decoded again from the start. A false return from either stops reading.
+struct TextSink
+{
+    std::function<bool(QByteArrayView utf8)> append;
+    std::function<bool()> restart;
+    // Bytes of the file read so far, of its size (optional).
+    std::function<void(qint64 done, qint64 total)> progress;
+};
+
+struct ReadResult
+{
+    bool ok = false;
+    QString error; // the reason when !ok and not stopped
+    bool tooLarge = false;
+    bool stopped = false; // the sink stopped the reading
+    qint64 fileSize = 0;
+    // The document without its text (that went to the sink). byteSize is -1 for a lossy text:
+    // only the whole text can say what it encodes to.
+    DecodedDocument document;
+};
+
 namespace DocumentFile {
+
+// Bytes read from the file at a time.
+constexpr qsizetype ReadSlice = 256 << 10;
+
+// Reads a regular file a slice at a time and hands its text, decoded straight to UTF-8, to
+// `sink`: no copy of the whole file or text is made. The encoding is chosen as decode()
+// chooses it and the result is the same, piece for piece. Refuses what load() refuses.
+// Nothing here is tied to a thread.
+ReadResult read(const QString &path, qint64 sizeLimit, const TextSink &sink);
 
 // Decodes file bytes. The encoding: a byte-order mark; else a charset the file declares near
 // its start when the bytes decode losslessly in it; else UTF-8 when the bytes are valid UTF-8;

@@ -10,14 +10,98 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
-DocumentController::DocumentController(SourceEditor *editor, UiServices *ui,
-                                       QWidget *dialogParent)
-    : QObject(editor)
-    , m_editor(editor)
-    , m_ui(ui)
-    , m_dialogParent(dialogParent)
+// A file being read into a document that is not shown yet.
+struct DocumentController::Load
+{
+    QString path;
+    bool keepCaretLine = false;
+    DiskStamp stamp;
+    qint64 size = 0;
+    quint64 generation = 0;
+    std::unique_ptr<SourceEditor::Loader> loader;
+    std::atomic<bool> cancelled = false;
+    std::atomic<bool> noMemory = false;
+    bool blockedKeystroke = false;
+    int percent = -1;
+    ReadResult result;
+
+    // The worker reads and decodes; the UI thread puts the pieces into the document, which
+    // belongs to it. A few pieces wait at most, so memory stays a few slices.
+    struct Piece
+    {
+        bool restart = false;
+        QByteArray utf8;
+    };
+    static constexpr size_t MaxWaiting = 8;
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Piece> waiting;
+    bool done = false;
+
+    // On the worker: queues a piece; true when it was the first waiting (the UI thread needs
+    // a nudge). False when the load was cancelled meanwhile.
+    bool queue(Piece piece, bool &first)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return waiting.size() < MaxWaiting || cancelled; });
+        if (cancelled)
+            return false;
+        first = waiting.empty();
+        waiting.push_back(std::move(piece));
+        changed.notify_all();
+        return true;
+    }
+    // On the UI thread: puts the waiting pieces into the document.
+    void take()
+    {
+        std::deque<Piece> pieces;
+        {
+            const std::lock_guard lock(mutex);
+            pieces.swap(waiting);
+        }
+        changed.notify_all();
+        for (Piece &piece : pieces) {
+            if (cancelled)
+                return;
+            const bool ok = piece.restart ? loader->restart() : loader->append(piece.utf8);
+            if (!ok) {
+                noMemory = true;
+                cancelled = true;
+                changed.notify_all();
+            }
+        }
+    }
+    void stop()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            cancelled = true;
+        }
+        changed.notify_all();
+        if (worker.joinable())
+            worker.join();
+    }
+
+    ~Load() { stop(); }
+};
+
+DocumentController::~DocumentController()
+{
+    // The editor may be half gone: only stop the reading and free what it filled.
+    m_load.reset();
+}
+
+DocumentController::DocumentController(SourceEditor *editor, UiServices *ui, QWidget *dialogParent)
+    : QObject(editor), m_editor(editor), m_ui(ui), m_dialogParent(dialogParent)
 {
     m_byteSize = Encodings::encodedSize(m_editor->utf8Text(), m_encoding);
     connect(m_editor, &SourceEditor::textInserted, this, [this](QByteArrayView utf8) {
@@ -26,14 +110,20 @@ DocumentController::DocumentController(SourceEditor *editor, UiServices *ui,
     connect(m_editor, &SourceEditor::textAboutToBeRemoved, this, [this](QByteArrayView utf8) {
         m_byteSize -= Encodings::encodedSize(utf8, m_encoding);
     });
-    connect(m_editor, &SourceEditor::textAboutToChange, this, [this] {
-        setModified(true);
+    connect(m_editor, &SourceEditor::textAboutToChange, this, [this] { setModified(true); });
+    connect(m_editor, &QsciScintillaBase::SCN_MODIFYATTEMPTRO, this, [this] {
+        if (!m_load)
+            return;
+        m_load->blockedKeystroke = true;
+        showLoadProgress(m_load->generation, m_load->percent);
     });
 }
 
 bool DocumentController::askToSave()
 {
-    if (!m_modified)
+    // While a file loads, the shown text's fate was settled before the load began, and the
+    // new text is not whole yet: there is nothing to ask about.
+    if (!m_modified || m_load)
         return false;
     switch (m_ui->askYesNoCancel(m_dialogParent, u"询问"_s, u"文件已经被修改，是否保存？"_s)) {
     case UiServices::Answer::Yes:
@@ -50,6 +140,7 @@ void DocumentController::startNew(const QStringList &pieces)
 {
     if (askToSave())
         return;
+    cancelLoad();
     m_editor->loadUtf8({});
     m_byteSize = 0;
     resetIdentity({}, TextEncoding::Gbk);
@@ -104,48 +195,190 @@ bool DocumentController::openFile(const QString &path)
 
 bool DocumentController::loadFile(const QString &path, bool keepCaretLine)
 {
+    cancelLoad();
     const QString shown = QDir::toNativeSeparators(path);
+    auto load = std::make_unique<Load>();
+    load->path = path;
+    load->keepCaretLine = keepCaretLine;
     // Stamped before reading: a write that lands while we read is noticed next time.
-    const DiskStamp stamp = DiskStamp::of(path);
-    LoadResult result = DocumentFile::load(path, m_largeFileSize);
-    if (result.tooLarge) {
+    load->stamp = DiskStamp::of(path);
+    const QFileInfo info(path);
+    load->size = info.isFile() ? info.size() : 0;
+    if (load->size > m_largeFileSize) {
         const auto megabytes = [](qint64 bytes) {
             return QString::number((bytes + (1 << 20) - 1) >> 20);
         };
         if (!m_ui->askYesNo(
                 m_dialogParent, u"打开文件"_s,
                 u"文件“%1”有 %2 MB，打开它大约要占用 %3 MB 内存，并要等一会儿。"
-                "仍要打开吗？"_s.arg(shown, megabytes(result.fileSize),
-                                     megabytes(DocumentFile::memoryToOpen(result.fileSize))))) {
+                "仍要打开吗？"_s.arg(shown, megabytes(load->size),
+                                     megabytes(DocumentFile::memoryToOpen(load->size))))) {
             return false;
         }
-        result = DocumentFile::load(path);
     }
+    load->loader = m_editor->createLoader(load->size);
+    if (load->size <= m_backgroundLoadSize) {
+        runLoad(*load);
+        return completeLoad(*load);
+    }
+    load->generation = ++m_loadGeneration;
+    Load *running = load.get();
+    m_load = std::move(load);
+    // The shown text stays as it is until the new one is whole: it is read-only meanwhile.
+    m_editor->setReadOnly(true);
+    showLoadProgress(running->generation, 0);
+    running->worker = std::thread([this, running] {
+        runLoad(*running);
+        {
+            const std::lock_guard lock(running->mutex);
+            running->done = true;
+        }
+        running->changed.notify_all();
+        QMetaObject::invokeMethod(
+            this, [this, generation = running->generation] { onLoadDone(generation); },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+// Reads and decodes into the load's document. A large file is read on a worker thread that
+// hands the pieces over to the UI thread.
+void DocumentController::runLoad(Load &load)
+{
+    const bool background = load.generation != 0;
+    const quint64 generation = load.generation;
+    const auto hand = [this, &load, generation](Load::Piece piece) {
+        bool first = false;
+        if (!load.queue(std::move(piece), first))
+            return false;
+        if (first)
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation] {
+                    if (m_load && m_load->generation == generation)
+                        m_load->take();
+                },
+                Qt::QueuedConnection);
+        return true;
+    };
+    int posted = 0;
+    const TextSink sink{
+        [&](QByteArrayView utf8) {
+            if (load.cancelled)
+                return false;
+            if (background)
+                return hand({false, utf8.toByteArray()});
+            if (!load.loader->append(utf8)) {
+                load.noMemory = true;
+                return false;
+            }
+            return true;
+        },
+        [&] {
+            if (load.cancelled)
+                return false;
+            return background ? hand({true, {}}) : load.loader->restart();
+        },
+        [&](qint64 done, qint64 total) {
+            if (!background || total <= 0)
+                return;
+            const int percent = int(std::min<qint64>(99, done * 100 / total));
+            if (percent == posted)
+                return;
+            posted = percent;
+            QMetaObject::invokeMethod(
+                this, [this, generation, percent] { showLoadProgress(generation, percent); },
+                Qt::QueuedConnection);
+        }};
+    load.result = DocumentFile::read(load.path, -1, sink);
+}
+
+void DocumentController::showLoadProgress(quint64 generation, int percent)
+{
+    if (!m_load || m_load->generation != generation)
+        return;
+    m_load->percent = percent;
+    QString text = u"正在打开… %1%"_s.arg(std::max(0, percent));
+    if (m_load->blockedKeystroke)
+        text += u"　文件打开完成之前不能修改文本"_s;
+    emit notice(text);
+}
+
+void DocumentController::onLoadDone(quint64 generation)
+{
+    if (!m_load || m_load->generation != generation)
+        return;
+    finishLoading();
+}
+
+void DocumentController::finishLoading()
+{
+    if (!m_load)
+        return;
+    // Take the pieces as they come until the worker is through.
+    for (;;) {
+        m_load->take();
+        std::unique_lock lock(m_load->mutex);
+        if (m_load->done && m_load->waiting.empty())
+            break;
+        m_load->changed.wait(
+            lock, [this] { return !m_load->waiting.empty() || m_load->done || m_load->cancelled; });
+        if (m_load->cancelled && !m_load->done && m_load->waiting.empty())
+            break; // out of memory: the worker stops at its next piece
+    }
+    const std::unique_ptr<Load> load = std::move(m_load);
+    if (load->worker.joinable())
+        load->worker.join();
+    if (load->noMemory)
+        load->result.ok = false;
+    m_editor->setReadOnly(false);
+    emit notice(QString());
+    emit loadFinished(completeLoad(*load));
+}
+
+void DocumentController::cancelLoad()
+{
+    if (!m_load)
+        return;
+    m_load.reset(); // stops the worker, frees the unshown document
+    m_editor->setReadOnly(false);
+    emit notice(QString());
+}
+
+// Shows the loaded document, or reports why not.
+bool DocumentController::completeLoad(Load &load)
+{
+    const QString &path = load.path;
+    const QString shown = QDir::toNativeSeparators(path);
+    ReadResult &result = load.result;
     if (!result.ok) {
-        m_ui->showError(m_dialogParent, u"打开文件"_s,
-                        u"无法打开文件“%1”：%2"_s.arg(shown, result.error));
+        const QString reason = load.noMemory ? u"内存不足"_s : result.error;
+        if (load.noMemory || !result.stopped)
+            m_ui->showError(m_dialogParent, u"打开文件"_s,
+                            u"无法打开文件“%1”：%2"_s.arg(shown, reason));
         return false;
     }
-    DecodedDocument &doc = result.document;
-    if (!doc.lossless
-        && !m_ui->askYesNo(m_dialogParent, u"打开文件"_s,
-                           u"文件“%1”中有不能按 %2 解读的字节。打开后这些字节会显示为替换字符，"
-                           "保存时不能还原。仍要打开吗？"_s
-                               .arg(shown, Encodings::displayName(doc.encoding)))) {
+    const DecodedDocument &doc = result.document;
+    if (!doc.lossless &&
+        !m_ui->askYesNo(
+            m_dialogParent, u"打开文件"_s,
+            u"文件“%1”中有不能按 %2 解读的字节。打开后这些字节会显示为替换字符，"
+            "保存时不能还原。仍要打开吗？"_s.arg(shown, Encodings::displayName(doc.encoding)))) {
         return false;
     }
     const int caretLine = m_editor->caretLine();
-    m_editor->loadUtf8(doc.utf8);
-    m_byteSize = doc.byteSize;
-    doc.utf8.clear();
+    m_editor->adoptLoaded(std::move(load.loader));
+    // A lossy text no longer encodes to the file's bytes: its size is what it saves to.
+    m_byteSize = doc.byteSize >= 0 ? doc.byteSize
+                                   : Encodings::encodedSize(m_editor->utf8Text(), doc.encoding);
     m_editor->setLineEnding(doc.lineEnding);
     m_editor->setLanguage(path.endsWith(u".css"_s, Qt::CaseInsensitive)
                               ? SourceEditor::Language::Css
                               : SourceEditor::Language::Html);
-    if (keepCaretLine)
+    if (load.keepCaretLine)
         m_editor->goToLine(caretLine);
     resetIdentity(path, doc.encoding);
-    m_diskStamp = m_seenStamp = stamp;
+    m_diskStamp = m_seenStamp = load.stamp;
     setModified(false);
     emit documentReplaced();
     m_dialogFolder = QFileInfo(path).absolutePath();
@@ -178,14 +411,14 @@ bool DocumentController::isOpenFile(const QString &path) const
         return false;
     const QFileInfo target(path);
     const QFileInfo open(m_filePath);
-    return target.absoluteFilePath() == open.absoluteFilePath()
-           || (target.exists() && open.exists()
-               && target.canonicalFilePath() == open.canonicalFilePath());
+    return target.absoluteFilePath() == open.absoluteFilePath() ||
+           (target.exists() && open.exists() &&
+            target.canonicalFilePath() == open.canonicalFilePath());
 }
 
 void DocumentController::checkDiskChange()
 {
-    if (m_checkingDisk || m_filePath.isEmpty())
+    if (m_checkingDisk || m_filePath.isEmpty() || m_load)
         return;
     const DiskStamp now = DiskStamp::of(m_filePath);
     if (now == m_seenStamp)

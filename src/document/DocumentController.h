@@ -1,11 +1,13 @@
 #pragma once
 
-#include "core/DocumentFile.h"
 #include "core/DiskStamp.h"
+#include "core/DocumentFile.h"
 #include "core/TextEncoding.h"
 
 #include <QObject>
 #include <QString>
+
+#include <memory>
 
 class SourceEditor;
 class UiServices;
@@ -21,6 +23,7 @@ class DocumentController : public QObject
 
 public:
     DocumentController(SourceEditor *editor, UiServices *ui, QWidget *dialogParent);
+    ~DocumentController() override;
 
     // The prompt before New, Open and closing; true when the caller must stop. A Yes whose
     // save is cancelled or fails also stops the caller, so unsaved text is never replaced.
@@ -33,8 +36,17 @@ public:
     // Asks for a file name and writes the document; true when it was written.
     bool saveDocumentAs();
 
-    // Opens `path` without asking to save first; reports failures. True when opened.
+    // Opens `path` without asking to save first; reports failures. True when opened, or, for
+    // a file read in the background, when reading has started (loadFinished tells the end).
     bool openFile(const QString &path);
+    // Files larger than this are read and decoded on a worker thread while the window answers;
+    // the text shown stays read-only until the new one replaces it.
+    void setBackgroundLoadSize(qint64 bytes) { m_backgroundLoadSize = bytes; }
+    bool isLoading() const { return m_load != nullptr; }
+    // Waits for a background load and completes it now (its questions included).
+    void finishLoading();
+    // Stops a background load and forgets it: nothing of it is shown.
+    void cancelLoad();
     // Writes the document to `path`; reports failures. True when written.
     bool saveToFile(const QString &path);
     // Files larger than this are opened only after the user agrees.
@@ -76,8 +88,11 @@ signals:
     void documentReplaced();
     // A file was opened or saved successfully (the recent files).
     void fileUsed(const QString &path);
-    // A passing remark for the status bar (a reload, very long lines).
+    // A passing remark for the status bar (a reload, very long lines, loading progress).
     void notice(const QString &text);
+    // A background load ended: its document is shown (opened) or not (failed, declined).
+    // Not emitted for a cancelled load.
+    void loadFinished(bool opened);
 
 private:
     // Where the open and save pickers start: the dialog's file name, else the document's
@@ -87,6 +102,11 @@ private:
     void setModified(bool modified);
     void resetIdentity(const QString &path, TextEncoding encoding);
     bool loadFile(const QString &path, bool keepCaretLine);
+    struct Load;
+    void runLoad(Load &load);
+    bool completeLoad(Load &load);
+    void onLoadDone(quint64 generation);
+    void showLoadProgress(quint64 generation, int percent);
     enum class OverwriteAnswer
     {
         Proceed,
@@ -105,6 +125,9 @@ private:
     TextEncoding m_encoding = TextEncoding::Gbk;
     qint64 m_byteSize = 0;
     qint64 m_largeFileSize = DocumentFile::LargeFileSize;
+    qint64 m_backgroundLoadSize = qint64(1) << 20;
+    std::unique_ptr<Load> m_load;
+    quint64 m_loadGeneration = 0;
     bool m_modified = false;
     // The file as our text last matched it, and as the user last heard about it: a change
     // already answered with "keep mine" is not asked about again on every focus.

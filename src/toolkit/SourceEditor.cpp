@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstddef>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -52,11 +54,11 @@ QColor colourFor(const QString &description, const Scheme &scheme, const QColor 
     const QString d = description.toLower();
     if (d.contains(u"comment"))
         return scheme.comment;
-    if (d.contains(u"keyword") || d.contains(u"property") || d.contains(u"class name")
-        || d.contains(u"function or method"))
+    if (d.contains(u"keyword") || d.contains(u"property") || d.contains(u"class name") ||
+        d.contains(u"function or method"))
         return scheme.keyword;
-    if (d.contains(u"string") || d.contains(u"unquoted") || d.contains(u"regular expression")
-        || d == u"value")
+    if (d.contains(u"string") || d.contains(u"unquoted") || d.contains(u"regular expression") ||
+        d == u"value")
         return scheme.string;
     if (d.contains(u"number"))
         return scheme.number;
@@ -64,8 +66,8 @@ QColor colourFor(const QString &description, const Scheme &scheme, const QColor 
         return scheme.attribute;
     if (d.contains(u"entity"))
         return scheme.entity;
-    if (d.contains(u"start of") || d.contains(u"end of") || d.contains(u"@-rule")
-        || d.contains(u"important"))
+    if (d.contains(u"start of") || d.contains(u"end of") || d.contains(u"@-rule") ||
+        d.contains(u"important"))
         return scheme.section;
     if (d.contains(u"tag") || d.contains(u"selector") || d.contains(u"pseudo"))
         return scheme.tag;
@@ -110,9 +112,7 @@ QList<std::pair<qsizetype, qsizetype>> linesLongerThan(QByteArrayView text, qsiz
 } // namespace
 
 SourceEditor::SourceEditor(QWidget *parent)
-    : QsciScintilla(parent)
-    , m_font(defaultEditorFont())
-    , m_paper(Qt::white)
+    : QsciScintilla(parent), m_font(defaultEditorFont()), m_paper(Qt::white)
 {
     SourceEditorAccessible::install();
     setObjectName(u"SourceEditor"_s);
@@ -275,8 +275,96 @@ void SourceEditor::loadUtf8(QByteArrayView utf8)
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
+    finishLoad();
+}
+
+// The document is filled through a view of its own that is never shown: no lexer, no change
+// reports, no undo collection, so an append costs the copy and the line index alone.
+struct SourceEditor::Loader::Parts
+{
+    std::unique_ptr<QsciScintillaBase> filler;
+};
+
+SourceEditor::Loader::~Loader() = default;
+
+bool SourceEditor::Loader::append(QByteArrayView utf8)
+{
+    QsciScintillaBase *filler = m_parts->filler.get();
+    filler->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()),
+                          utf8.data());
+    return filler->SendScintilla(QsciScintillaBase::SCI_GETSTATUS) == 0;
+}
+
+bool SourceEditor::Loader::restart()
+{
+    m_parts->filler->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    return true;
+}
+
+std::unique_ptr<SourceEditor::Loader> SourceEditor::createLoader(qint64 sizeHint)
+{
+    std::unique_ptr<Loader> loader(new Loader);
+    loader->m_parts = std::make_unique<Loader::Parts>();
+    auto filler = std::make_unique<QsciScintillaBase>();
+    filler->SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    filler->SendScintilla(SCI_SETUNDOCOLLECTION, 0);
+    filler->SendScintilla(SCI_SETCODEPAGE, long(SC_CP_UTF8));
+    filler->SendScintilla(SCI_ALLOCATE,
+                          static_cast<unsigned long>(std::clamp<qint64>(sizeHint, 0, 1L << 30)));
+    loader->m_parts->filler = std::move(filler);
+    return loader;
+}
+
+void SourceEditor::adoptLoaded(std::unique_ptr<Loader> loader)
+{
+    QsciScintillaBase *filler = loader->m_parts->filler.get();
+    void *document = filler->SendScintillaPtrResult(SCI_GETDOCPOINTER);
+    // Kept alive across the hand-over: the filler lets go of it when it goes.
+    filler->SendScintilla(SCI_ADDREFDOCUMENT, 0UL, document);
+    loader.reset();
+
+    // Settings kept by the document, not the view: carry them over.
+    const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
+    const long useTabs = SendScintilla(SCI_GETUSETABS);
+    const long indent = SendScintilla(SCI_GETINDENT);
+    const long tabIndents = SendScintilla(SCI_GETTABINDENTS);
+    const long backspaceUnindents = SendScintilla(SCI_GETBACKSPACEUNINDENTS);
+    const long eolMode = SendScintilla(SCI_GETEOLMODE);
+    m_silent = true;
+    m_pendingLength = 0;
+    // The view takes its own reference and lets go of the old document, which frees it; the
+    // reference taken above is then given back, leaving the view the one owner.
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    // The document was filled without undo collection.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1);
+    SendScintilla(SCI_SETCODEPAGE, long(SC_CP_UTF8));
+    SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
+    SendScintilla(SCI_SETUSETABS, static_cast<unsigned long>(useTabs));
+    SendScintilla(SCI_SETINDENT, static_cast<unsigned long>(indent));
+    SendScintilla(SCI_SETTABINDENTS, static_cast<unsigned long>(tabIndents));
+    SendScintilla(SCI_SETBACKSPACEUNINDENTS, static_cast<unsigned long>(backspaceUnindents));
+    SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
+    // The lexer's state belongs to the document too: give the new one the same lexer, its
+    // keywords and properties. Not through setLexer(), which colours the whole text at once.
+    if (!m_plain) {
+        SendScintilla(SCI_SETLEXERLANGUAGE, 0UL, m_lexer->lexer());
+        for (unsigned long set = 0; set < 9; ++set) {
+            const char *words = m_lexer->keywords(int(set) + 1);
+            SendScintilla(SCI_SETKEYWORDS, set, words ? words : "");
+        }
+        m_lexer->refreshProperties();
+    }
+    finishLoad();
+}
+
+// What every loaded document gets: a clean undo history and save point, the long-line
+// treatment, the caret at the start.
+void SourceEditor::finishLoad()
+{
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
+    const QByteArrayView utf8 = utf8Text();
     const auto longLines = linesLongerThan(utf8, VeryLongLine);
     m_veryLongLines = !longLines.isEmpty();
     setPlain(m_veryLongLines);

@@ -7,6 +7,8 @@
 
 #include <QByteArrayView>
 
+#include <memory>
+
 class QTimer;
 
 class QsciLexer;
@@ -43,6 +45,30 @@ public:
     // Replaces the whole text with UTF-8 bytes (NUL bytes included) as a fresh document:
     // no undo history, no change reports (the caller knows what it loaded), caret at the start.
     void loadUtf8(QByteArrayView utf8);
+
+    // A fresh document filled off screen, a piece at a time (on the UI thread), then shown by
+    // adoptLoaded(). Whatever is not adopted is freed with the loader.
+    class Loader
+    {
+    public:
+        ~Loader();
+        Loader(const Loader &) = delete;
+        Loader &operator=(const Loader &) = delete;
+        // False when memory ran out.
+        bool append(QByteArrayView utf8);
+        // Drops everything appended so far.
+        bool restart();
+
+    private:
+        friend class SourceEditor;
+        Loader() = default;
+        struct Parts;
+        std::unique_ptr<Parts> m_parts;
+    };
+    // `sizeHint`: the bytes expected, to allocate once.
+    std::unique_ptr<Loader> createLoader(qint64 sizeHint);
+    // Shows a filled document in place of the current one, as loadUtf8 does.
+    void adoptLoaded(std::unique_ptr<Loader> loader);
 
     // Sets the selection's length in characters from its start; -1 runs to the end.
     void setSelectionLength(int length);
@@ -111,6 +137,7 @@ private:
     void onUpdateUi();
     void matchBraces();
     long countCharacters(long from, long to) const;
+    void finishLoad();
     void watchChanges();
     bool darkPaper() const;
     // The colour of plain text: the one chosen in the font picker, else the scheme's.
