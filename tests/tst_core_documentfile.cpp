@@ -661,8 +661,10 @@ void DocumentFileTest::countsWhatTheEncoderWrites_data()
     }
     QTest::newRow("first plane") << plane.toUtf8();
     QTest::newRow("beyond it") << u"a😀𠀀\U0010FFFD"_s.toUtf8();
-    QTest::newRow("leading U+FEFF") << QByteArray("\xEF\xBB\xBF" "x");
-    QTest::newRow("stray continuation") << QByteArray("a\x80" "b");
+    QTest::newRow("leading U+FEFF") << QByteArray("\xEF\xBB\xBF"
+                                                  "x");
+    QTest::newRow("stray continuation") << QByteArray("a\x80"
+                                                      "b");
     QTest::newRow("cut-off sequence") << QByteArray("\xE8\xA1");
     QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80");
     QTest::newRow("overlong") << QByteArray("\xC0\xAF");

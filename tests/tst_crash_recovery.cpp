@@ -6,8 +6,8 @@
 #include "document/DocumentController.h"
 #include "document/RecoveryKeeper.h"
 #include "ScriptedUiServices.h"
-#include "toolkit/SourceEditor.h"
 #include "TestKit.h"
+#include "toolkit/SourceEditor.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

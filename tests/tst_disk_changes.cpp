@@ -5,8 +5,8 @@
 #include "document/DocumentController.h"
 #include "document/StatusBar.h"
 #include "ScriptedUiServices.h"
-#include "toolkit/SourceEditor.h"
 #include "TestKit.h"
+#include "toolkit/SourceEditor.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -134,8 +134,8 @@ void DocumentTest::askToSaveGuardsNewOpenAndClose()
 
     const QString other = m_dir.filePath(u"other.html"_s);
     writeFile(other, "<p>other</p>");
-    const QString target = m_dir.filePath(saveOutcome == u"failed" ? u"missing/dir/x.html"_s
-                                                                   : u"saved.html"_s);
+    const QString target =
+        m_dir.filePath(saveOutcome == u"failed" ? u"missing/dir/x.html"_s : u"saved.html"_s);
     QFile::remove(target);
 
     ScriptedUiServices ui;
@@ -172,7 +172,7 @@ void DocumentTest::askToSaveGuardsNewOpenAndClose()
         QCOMPARE(window.isVisible(), !goesOn);
     } else {
         QCOMPARE(ui.openRequests.size(), command == u"open" && goesOn ? 1 : 0);
-        const QByteArray expected = !goesOn ? work
+        const QByteArray expected = !goesOn             ? work
                                     : command == u"new" ? htmlTemplate
                                                         : QByteArray("<p>other</p>");
         QCOMPARE(window.editor()->utf8Text().toByteArray(), expected);

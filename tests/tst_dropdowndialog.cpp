@@ -261,7 +261,8 @@ void DropDownDialogTest::previewFollowsAddedRowsAndStaysOpen()
     AddOptionDialog *child = openAddOption(dialog);
     addRow(child, u"一"_s, u"1"_s);
     click(part<QCheckBox>(dialog, u"multipleCheck"_s));
-    QTRY_VERIFY(dialog->previewText().startsWith(u"<select size=\"8\" name=\"Combo1\" multiple>"_s));
+    QTRY_VERIFY(
+        dialog->previewText().startsWith(u"<select size=\"8\" name=\"Combo1\" multiple>"_s));
     click(part<QCheckBox>(dialog, u"multipleCheck"_s));
     const QString expected = u"<select size=\"1\" name=\"Combo1\">\r\n"
                              u"<option value=\"1\">\"一\"</option>\r\n"

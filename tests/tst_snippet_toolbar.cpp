@@ -1,11 +1,11 @@
 #include "app/MainWindow.h"
 #include "core/ActionIds.h"
+#include "core/FixedSnippets.h"
 #include "document/DocumentController.h"
 #include "ScriptedUiServices.h"
-#include "core/FixedSnippets.h"
-#include "toolkit/CommandRegistry.h"
 #include "snippets/SnippetToolbar.h"
 #include "TestKit.h"
+#include "toolkit/CommandRegistry.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QFontDatabase>

@@ -15,9 +15,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -99,8 +99,8 @@ void SnippetDialogsTest::openers_data()
         u"按钮"_s, {380, 188});
     row("label", {u"插入/表单/分组框"_s}, {u"2/分组框"_s}, A::LabelDialog, u"LabelDialog"_s,
         u"标签"_s, {344, 134});
-    row("table caption", {u"插入/表格/标题"_s}, {}, A::TableCaptionDialog,
-        u"TableCaptionDialog"_s, u"标题"_s, {380, 141});
+    row("table caption", {u"插入/表格/标题"_s}, {}, A::TableCaptionDialog, u"TableCaptionDialog"_s,
+        u"标题"_s, {380, 141});
     row("stylesheet link", {u"插入/加入以有的css"_s}, {}, A::StylesheetLinkDialog,
         u"StylesheetLinkDialog"_s, u"加入已有的css"_s, {380, 120});
     row("text field", {u"插入/表单/文本框"_s}, {u"2/文本框"_s}, A::TextFieldDialog,
@@ -494,9 +494,9 @@ void SnippetDialogsTest::tabRunsThroughTheFieldsToTheButtons()
     QStringList chain;
     QWidget *widget = start;
     do {
-        if (widget->isVisibleTo(dialog) && widget->isEnabled()
-            && (widget->focusPolicy() & Qt::TabFocus) && widget != dialog
-            && !qobject_cast<QTabWidget *>(widget) && !qobject_cast<QTabBar *>(widget))
+        if (widget->isVisibleTo(dialog) && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus) && widget != dialog &&
+            !qobject_cast<QTabWidget *>(widget) && !qobject_cast<QTabBar *>(widget))
             chain << widget->objectName();
         widget = widget->nextInFocusChain();
     } while (widget != start);

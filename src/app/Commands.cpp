@@ -42,8 +42,8 @@ QList<QKeySequence> desktopKeys(QKeySequence::StandardKey key, QList<QKeySequenc
     const QKeySequence goToLineShifted(Qt::CTRL | Qt::SHIFT | Qt::Key_G);
     QList<QKeySequence> keys;
     for (const QKeySequence &binding : QKeySequence::keyBindings(key) + extra) {
-        if (binding != goToLine && binding != goToLineShifted && !binding.isEmpty()
-            && !keys.contains(binding))
+        if (binding != goToLine && binding != goToLineShifted && !binding.isEmpty() &&
+            !keys.contains(binding))
             keys << binding;
     }
     return keys;
@@ -60,8 +60,8 @@ void MainWindow::registerCommands()
 {
     namespace A = ActionId;
     using State = CommandState;
-    auto add = [this](const char *id, std::function<void()> handler,
-                      QList<QKeySequence> keys = {}, State state = State::Always) {
+    auto add = [this](const char *id, std::function<void()> handler, QList<QKeySequence> keys = {},
+                      State state = State::Always) {
         m_commands.add({QString::fromLatin1(id), std::move(handler), std::move(keys), state});
     };
     // The standard keys take the desktop's first binding, as the menus show them.
@@ -70,20 +70,30 @@ void MainWindow::registerCommands()
     };
 
     DocumentController *doc = m_document;
-    add(A::NewHtml, [doc] { doc->newHtmlDocument(); }, key(QKeySequence::New));
+    add(
+        A::NewHtml, [doc] { doc->newHtmlDocument(); }, key(QKeySequence::New));
     add(A::NewAsp, [doc] { doc->newAspDocument(); });
     add(A::NewCss, [doc] { doc->newCssDocument(); });
-    add(A::Open, [doc] { doc->openDocument(); }, key(QKeySequence::Open));
-    add(A::Save, [doc] { doc->saveDocumentAs(); }, key(QKeySequence::Save));
-    add(A::SaveAs, [doc] { doc->saveDocumentAs(); }, key(QKeySequence::SaveAs));
-    add(A::Exit, [this] { close(); }, key(QKeySequence::Quit));
+    add(
+        A::Open, [doc] { doc->openDocument(); }, key(QKeySequence::Open));
+    add(
+        A::Save, [doc] { doc->saveDocumentAs(); }, key(QKeySequence::Save));
+    add(
+        A::SaveAs, [doc] { doc->saveDocumentAs(); }, key(QKeySequence::SaveAs));
+    add(
+        A::Exit, [this] { close(); }, key(QKeySequence::Quit));
 
     SourceEditor *editor = m_editor;
-    add(A::Undo, [editor] { editor->undo(); }, key(QKeySequence::Undo), State::Undo);
-    add(A::Redo, [editor] { editor->redo(); }, desktopKeys(QKeySequence::Redo), State::Redo);
-    add(A::Cut, [editor] { editor->cut(); }, key(QKeySequence::Cut), State::Selection);
-    add(A::Copy, [editor] { editor->copy(); }, key(QKeySequence::Copy), State::Selection);
-    add(A::Paste, [editor] { editor->paste(); }, key(QKeySequence::Paste), State::Clipboard);
+    add(
+        A::Undo, [editor] { editor->undo(); }, key(QKeySequence::Undo), State::Undo);
+    add(
+        A::Redo, [editor] { editor->redo(); }, desktopKeys(QKeySequence::Redo), State::Redo);
+    add(
+        A::Cut, [editor] { editor->cut(); }, key(QKeySequence::Cut), State::Selection);
+    add(
+        A::Copy, [editor] { editor->copy(); }, key(QKeySequence::Copy), State::Selection);
+    add(
+        A::Paste, [editor] { editor->paste(); }, key(QKeySequence::Paste), State::Clipboard);
     // Removes the selection only: never the next character, and the clipboard is not touched.
     add(
         A::Delete,
@@ -93,14 +103,19 @@ void MainWindow::registerCommands()
         },
         key(QKeySequence::Delete), State::Selection);
     // "All" is the whole text, wherever the caret is.
-    add(A::SelectAll, [editor] { editor->selectRange(0, -1); }, key(QKeySequence::SelectAll));
+    add(
+        A::SelectAll, [editor] { editor->selectRange(0, -1); }, key(QKeySequence::SelectAll));
 
     FindReplacePanel *find = m_findPanel;
-    add(A::Find, [find] { find->showFind(); }, key(QKeySequence::Find));
-    add(A::Replace, [find] { find->showReplace(); }, key(QKeySequence::Replace));
-    add(A::FindNext, [find] { find->findNext(); },
+    add(
+        A::Find, [find] { find->showFind(); }, key(QKeySequence::Find));
+    add(
+        A::Replace, [find] { find->showReplace(); }, key(QKeySequence::Replace));
+    add(
+        A::FindNext, [find] { find->findNext(); },
         desktopKeys(QKeySequence::FindNext, {QKeySequence(Qt::Key_F3)}));
-    add(A::FindPrevious, [find] { find->findPrevious(); },
+    add(
+        A::FindPrevious, [find] { find->findPrevious(); },
         desktopKeys(QKeySequence::FindPrevious, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}));
     add(A::GoToLine, [this] { DialogOpener::open(new GoToLineDialog(m_editor, this)); },
         {QKeySequence(Qt::CTRL | Qt::Key_G)});

@@ -30,14 +30,10 @@
 
 using namespace Qt::StringLiterals;
 
-MainWindow::MainWindow(UiServices *ui, QWidget *parent)
-    : MainWindow(ui, nullptr, parent)
-{
-}
+MainWindow::MainWindow(UiServices *ui, QWidget *parent) : MainWindow(ui, nullptr, parent) {}
 
 MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
-    : QMainWindow(parent)
-    , m_ui(ui)
+    : QMainWindow(parent), m_ui(ui)
 {
     if (!settings) {
         m_ownSettings = std::make_unique<Settings>();
@@ -146,9 +142,9 @@ void MainWindow::createMenus()
         builder.fill(menuBar()->addMenu(top.caption), top.entries);
     m_menuActions = builder.actions();
     m_stateActions = builder.stateActions();
-    m_recentFiles = new RecentFilesMenu(builder.dynamicMenus().value(
-                                            QString::fromLatin1(ActionId::RecentFilesMenu)),
-                                        m_document, m_settings, m_ui, this);
+    m_recentFiles = new RecentFilesMenu(
+        builder.dynamicMenus().value(QString::fromLatin1(ActionId::RecentFilesMenu)), m_document,
+        m_settings, m_ui, this);
 
     MenuBuilder popupBuilder(m_commands, MenuBuilder::Keys::None);
     const MenuEntry &popup = MenuTable::editorPopupMenu();
@@ -287,8 +283,8 @@ void MainWindow::changeEvent(QEvent *event)
 
 bool MainWindow::acceptsDrop(const QMimeData *mime) const
 {
-    return mime && mime->hasUrls() && !mime->urls().isEmpty()
-           && mime->urls().constFirst().isLocalFile();
+    return mime && mime->hasUrls() && !mime->urls().isEmpty() &&
+           mime->urls().constFirst().isLocalFile();
 }
 
 void MainWindow::openDropped(const QMimeData *mime)

@@ -4,8 +4,7 @@
 
 MenuBuilder::MenuBuilder(const CommandRegistry &commands, Keys keys)
     : m_commands(commands), m_keys(keys)
-{
-}
+{}
 
 void MenuBuilder::fill(QMenu *menu, const QList<MenuEntry> &entries)
 {

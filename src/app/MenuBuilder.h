@@ -17,8 +17,8 @@ class MenuBuilder
 public:
     enum class Keys
     {
-        Shown,  // the menu bar's items carry their commands' shortcuts
-        None    // the pop-up menu's carry none
+        Shown, // the menu bar's items carry their commands' shortcuts
+        None   // the pop-up menu's carry none
     };
 
     MenuBuilder(const CommandRegistry &commands, Keys keys);

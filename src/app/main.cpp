@@ -103,8 +103,9 @@ int main(int argc, char *argv[])
     const QStringList files = parser.positionalArguments();
     // Extra windows keep the settings file this one was given.
     const QStringList shared =
-        ownConfig ? QStringList{u"--config"_s, QFileInfo(parser.value(u"config"_s)).absoluteFilePath()}
-                  : QStringList{};
+        ownConfig
+            ? QStringList{u"--config"_s, QFileInfo(parser.value(u"config"_s)).absoluteFilePath()}
+            : QStringList{};
     ExtraWindows::open(files.mid(1), &ui, &window, shared);
     if (!files.isEmpty())
         window.openAtStart(files.constFirst());

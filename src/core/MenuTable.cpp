@@ -191,15 +191,15 @@ const MenuEntry &editorPopupMenu()
 {
     namespace A = ActionId;
     static const MenuEntry popup = menu(u"鼠标菜单"_s, {
-                                                          item(u"剪切"_s, A::Cut),
-                                                          item(u"复制"_s, A::Copy),
-                                                          item(u"粘贴"_s, A::Paste),
-                                                          item(u"删除"_s, A::Delete),
-                                                          separator,
-                                                          item(u"选择全部的"_s, A::SelectAll),
-                                                          separator,
-                                                          item(u"重做"_s, A::Redo),
-                                                      });
+                                                           item(u"剪切"_s, A::Cut),
+                                                           item(u"复制"_s, A::Copy),
+                                                           item(u"粘贴"_s, A::Paste),
+                                                           item(u"删除"_s, A::Delete),
+                                                           separator,
+                                                           item(u"选择全部的"_s, A::SelectAll),
+                                                           separator,
+                                                           item(u"重做"_s, A::Redo),
+                                                       });
     return popup;
 }
 

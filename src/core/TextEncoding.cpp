@@ -198,8 +198,8 @@ static std::optional<TextEncoding> encodingForCharset(QByteArrayView name)
     const QByteArray n = name.toByteArray().toLower();
     if (n == "utf-8" || n == "utf8" || n == "65001")
         return TextEncoding::Utf8;
-    if (n == "gbk" || n == "gb2312" || n == "gb18030" || n == "cp936" || n == "936"
-        || n == "x-gbk" || n == "windows-936")
+    if (n == "gbk" || n == "gb2312" || n == "gb18030" || n == "cp936" || n == "936" ||
+        n == "x-gbk" || n == "windows-936")
         return TextEncoding::Gbk;
     return std::nullopt;
 }

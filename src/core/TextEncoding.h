@@ -9,7 +9,8 @@
 // The byte forms a document can have on disk. New documents are GBK; GBK is always written
 // with the GB18030 encoder, which gives the same bytes for every GBK character and keeps the
 // characters that GBK lacks instead of turning them into "?".
-enum class TextEncoding {
+enum class TextEncoding
+{
     Gbk,
     Utf8,
     Utf8Bom,
@@ -17,7 +18,8 @@ enum class TextEncoding {
     Utf16BeBom,
 };
 
-enum class LineEnding {
+enum class LineEnding
+{
     CrLf,
     Lf,
     Cr,

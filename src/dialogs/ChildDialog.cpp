@@ -30,8 +30,8 @@ ChildDialog::ChildDialog(QDialog *parent, const QString &title, QSize outerSize,
 void ChildDialog::addButtonRow()
 {
     Q_ASSERT(!m_okButton);
-    const OkCancelButtons buttons =
-        createOkCancelButtons(this, [this] { confirm(); }, m_confirmCaption);
+    const OkCancelButtons buttons = createOkCancelButtons(
+        this, [this] { confirm(); }, m_confirmCaption);
     m_okButton = buttons.ok;
     m_cancelButton = buttons.cancel;
     m_layout->addWidget(buttons.box);

@@ -4,9 +4,9 @@
 #include "core/DateSnippets.h"
 #include "dialogs/ListRows.h"
 
-#include <QDialogButtonBox>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,7 +33,6 @@ DateDialog::DateDialog(const DialogContext &context)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(createButtonRow());
-
 }
 
 QStringList DateDialog::buildPieces() const

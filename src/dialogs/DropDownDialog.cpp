@@ -4,9 +4,9 @@
 #include "dialogs/ListRows.h"
 #include "toolkit/DialogOpener.h"
 
-#include <QDialogButtonBox>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -86,7 +86,6 @@ DropDownDialog::DropDownDialog(const DialogContext &context)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
-
 
     connect(addOptionButton, &QPushButton::clicked, this, &DropDownDialog::showAddOptionDialog);
     connect(deleteOptionButton, &QPushButton::clicked, this, &DropDownDialog::deleteOptionRow);

@@ -1,12 +1,12 @@
 #include "dialogs/EditorBackgroundDialog.h"
 
 #include "toolkit/ColourButton.h"
-#include "toolkit/OkCancelButtons.h"
 #include "toolkit/DialogFocus.h"
+#include "toolkit/OkCancelButtons.h"
 #include "toolkit/SourceEditor.h"
 
-#include <QGroupBox>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>

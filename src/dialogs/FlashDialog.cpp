@@ -3,8 +3,8 @@
 #include "core/FileFilters.h"
 #include "core/MediaSnippets.h"
 
-#include <QDialogButtonBox>
 #include <QBoxLayout>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 #include "core/FileFilters.h"
 #include "core/ImageSnippets.h"
 
-#include <QDialogButtonBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>

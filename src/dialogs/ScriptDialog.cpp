@@ -2,9 +2,9 @@
 
 #include "core/ScriptSnippets.h"
 
-#include <QDialogButtonBox>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,7 +17,8 @@ ScriptDialog::ScriptDialog(const DialogContext &context)
     : SnippetDialog(context, u"脚本设置"_s, QSize(380, 316))
 {
     auto *group = new QGroupBox(this);
-    m_scriptLanguageCombo = createComboBox(u"scriptLanguageCombo"_s, ScriptSnippets::languages(), group);
+    m_scriptLanguageCombo =
+        createComboBox(u"scriptLanguageCombo"_s, ScriptSnippets::languages(), group);
     m_scriptLanguageCombo->setCurrentIndex(0);
     m_scriptContentEdit = new QPlainTextEdit(group);
     m_scriptContentEdit->setObjectName(u"scriptContentEdit"_s);
@@ -35,7 +36,6 @@ ScriptDialog::ScriptDialog(const DialogContext &context)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(createButtonRow());
-
 }
 
 QStringList ScriptDialog::buildPieces() const

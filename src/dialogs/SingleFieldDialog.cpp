@@ -14,18 +14,22 @@ using namespace Qt::StringLiterals;
 
 // A named anchor, the target of links to a place in the page.
 const SingleFieldDialog::Kind SingleFieldDialog::Anchor{
-    "AnchorDialog", u"命名标记"_s,      {380, 107},        "anchorFrame",
-    "anchorNameEdit", u"标记："_s, LinkSnippets::anchor};
+    "AnchorDialog",   u"命名标记"_s, {380, 107},          "anchorFrame",
+    "anchorNameEdit", u"标记："_s,   LinkSnippets::anchor};
 
 // A label element around the typed text.
 const SingleFieldDialog::Kind SingleFieldDialog::Label{
-    "LabelDialog", u"标签"_s,           {344, 134},         "labelFrame",
+    "LabelDialog",   u"标签"_s,   {344, 134},         "labelFrame",
     "labelTextEdit", u"标签："_s, FormSnippets::label};
 
 // A table caption.
-const SingleFieldDialog::Kind SingleFieldDialog::TableCaption{
-    "TableCaptionDialog", u"标题"_s,      {380, 141},           "captionFrame",
-    "captionTextEdit",    u"标题："_s, FormSnippets::tableCaption};
+const SingleFieldDialog::Kind SingleFieldDialog::TableCaption{"TableCaptionDialog",
+                                                              u"标题"_s,
+                                                              {380, 141},
+                                                              "captionFrame",
+                                                              "captionTextEdit",
+                                                              u"标题："_s,
+                                                              FormSnippets::tableCaption};
 
 SingleFieldDialog::SingleFieldDialog(const DialogContext &context, const Kind &kind)
     : SnippetDialog(context, kind.title, kind.outerSize), m_kind(kind)

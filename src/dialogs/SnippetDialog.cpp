@@ -35,8 +35,8 @@ SnippetDialog::SnippetDialog(const DialogContext &context, const QString &title,
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(outerSize);
-    m_previewShown = m_context.settings ? m_context.settings->markupPreviewShown()
-                                        : previewShownThisRun;
+    m_previewShown =
+        m_context.settings ? m_context.settings->markupPreviewShown() : previewShownThisRun;
     m_previewTimer = new QTimer(this);
     m_previewTimer->setSingleShot(true);
     m_previewTimer->setInterval(0);
@@ -140,8 +140,8 @@ void SnippetDialog::watchFields()
     // Every way a field can change what 确定 inserts: typing, choosing, switching, and rows
     // that the lists gain or lose (the add dialogs fill them from outside).
     for (QWidget *widget : findChildren<QWidget *>()) {
-        if (widget == m_preview || m_preview->isAncestorOf(widget)
-            || m_previewSwitches.contains(qobject_cast<QToolButton *>(widget)))
+        if (widget == m_preview || m_preview->isAncestorOf(widget) ||
+            m_previewSwitches.contains(qobject_cast<QToolButton *>(widget)))
             continue;
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             connect(edit, &QLineEdit::textChanged, this, &SnippetDialog::schedulePreview);
@@ -155,7 +155,8 @@ void SnippetDialog::watchFields()
                 connect(button, &QAbstractButton::toggled, this, &SnippetDialog::schedulePreview);
         } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
             QAbstractItemModel *model = view->model();
-            connect(model, &QAbstractItemModel::rowsInserted, this, &SnippetDialog::schedulePreview);
+            connect(model, &QAbstractItemModel::rowsInserted, this,
+                    &SnippetDialog::schedulePreview);
             connect(model, &QAbstractItemModel::rowsRemoved, this, &SnippetDialog::schedulePreview);
             connect(model, &QAbstractItemModel::dataChanged, this, &SnippetDialog::schedulePreview);
             connect(model, &QAbstractItemModel::modelReset, this, &SnippetDialog::schedulePreview);

@@ -5,9 +5,9 @@
 #include "toolkit/DialogOpener.h"
 #include "toolkit/OkCancelButtons.h"
 
-#include <QDialogButtonBox>
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>

@@ -23,7 +23,7 @@ public:
     AddLineDialog *addLineDialog() const { return m_addLineDialog; }
 
 protected:
-    QStringList buildPieces() const override; // the single-line page's input
+    QStringList buildPieces() const override;   // the single-line page's input
     QStringList previewPieces() const override; // the page in front's
 
 private:

@@ -45,8 +45,9 @@ RecoveryKeeper::RecoveryKeeper(DocumentController *document, SourceEditor *edito
 {
     m_pool.setMaxThreadCount(1);
     if (QDir().mkpath(folder)) {
-        const QString name = u"%1-%2"_s.arg(QCoreApplication::applicationPid())
-                                 .arg(uint(QRandomGenerator::global()->generate()), 8, 16, QChar(u'0'));
+        const QString name =
+            u"%1-%2"_s.arg(QCoreApplication::applicationPid())
+                .arg(uint(QRandomGenerator::global()->generate()), 8, 16, QChar(u'0'));
         m_file = QDir(folder).filePath(name + QLatin1StringView(Suffix));
         m_lock = tryLock(lockPathFor(m_file));
     }

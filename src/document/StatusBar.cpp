@@ -9,9 +9,7 @@
 using namespace Qt::StringLiterals;
 
 StatusBar::StatusBar(SourceEditor *editor, DocumentController *document, QWidget *parent)
-    : QStatusBar(parent)
-    , m_editor(editor)
-    , m_document(document)
+    : QStatusBar(parent), m_editor(editor), m_document(document)
 {
     setObjectName(u"StatusBar"_s);
     setSizeGripEnabled(true);

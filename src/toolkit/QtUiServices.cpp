@@ -10,9 +10,9 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStyle>
 #include <QTreeView>
-#include <QPushButton>
 #include <QUrl>
 
 #include <algorithm>
@@ -36,8 +36,7 @@ UiServices::Answer QtUiServices::askYesNoCancel(QWidget *parent, const QString &
 bool QtUiServices::askYesNo(QWidget *parent, const QString &title, const QString &text)
 {
     return QMessageBox::warning(parent, title, text, QMessageBox::Yes | QMessageBox::No,
-                                QMessageBox::No)
-           == QMessageBox::Yes;
+                                QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtUiServices::showError(QWidget *parent, const QString &title, const QString &text)

@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstring>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -144,8 +144,9 @@ SourceEditor::SourceEditor(QWidget *parent)
         emit contentChanged();
     });
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char *, int length, int, int, int, int, int,
-                   int) { onModified(position, type, length); });
+            [this](int position, int type, const char *, int length, int, int, int, int, int, int) {
+                onModified(position, type, length);
+            });
     // QScintilla's own handler reports the caret's column by walking its line, and so does its
     // brace matching for the indentation guide: in a line of megabytes that is seconds at
     // every keystroke. This one does the same work at a cost that does not grow with the line.
@@ -183,9 +184,8 @@ void SourceEditor::onModified(int position, int type, int length)
         if (position < m_columnAnchor)
             m_columnAnchor = -1;
     } else if (type & SC_MOD_BEFOREDELETE) {
-        const auto *removed = reinterpret_cast<const char *>(
-            SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position),
-                          static_cast<long>(length)));
+        const auto *removed = reinterpret_cast<const char *>(SendScintilla(
+            SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), static_cast<long>(length)));
         const QByteArrayView removedText(removed, length);
         if (position < m_columnAnchor) {
             // A deletion inside the known column's line and before it (a backspace) shifts

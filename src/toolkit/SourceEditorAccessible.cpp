@@ -42,8 +42,8 @@ int SourceEditorAccessible::offsetOf(long position) const
     const SourceEditor *e = editor();
     const long line = e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position);
     const long lineStart = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    return int(e->SendScintilla(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, Utf16Index)
-               + e->SendScintilla(QsciScintillaBase::SCI_COUNTCODEUNITS, lineStart, position));
+    return int(e->SendScintilla(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, Utf16Index) +
+               e->SendScintilla(QsciScintillaBase::SCI_COUNTCODEUNITS, lineStart, position));
 }
 
 long SourceEditorAccessible::positionOf(int offset) const
@@ -136,9 +136,10 @@ int SourceEditorAccessible::characterCount() const
     const SourceEditor *e = editor();
     const long lastLine = e->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
     const long lastStart = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine);
-    return int(e->SendScintilla(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, lastLine, Utf16Index)
-               + e->SendScintilla(QsciScintillaBase::SCI_COUNTCODEUNITS, lastStart,
-                                  e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
+    return int(
+        e->SendScintilla(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, lastLine, Utf16Index) +
+        e->SendScintilla(QsciScintillaBase::SCI_COUNTCODEUNITS, lastStart,
+                         e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
 }
 
 QRect SourceEditorAccessible::characterRect(int offset) const
@@ -147,8 +148,9 @@ QRect SourceEditorAccessible::characterRect(int offset) const
     const long position = positionOf(offset);
     const int x = int(e->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position));
     const int y = int(e->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position));
-    const int height = int(e->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT,
-                                            e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position)));
+    const int height =
+        int(e->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT,
+                             e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position)));
     const long next = e->SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, position);
     const int nextX = int(e->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, next));
     QRect rect(x, y, std::max(1, nextX - x), height);
@@ -167,7 +169,8 @@ int SourceEditorAccessible::offsetAtPoint(const QPoint &point) const
 void SourceEditorAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
     editor()->SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE,
-                            static_cast<unsigned long>(positionOf(endIndex)), positionOf(startIndex));
+                            static_cast<unsigned long>(positionOf(endIndex)),
+                            positionOf(startIndex));
 }
 
 QString SourceEditorAccessible::attributes(int offset, int *startOffset, int *endOffset) const

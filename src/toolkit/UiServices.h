@@ -15,7 +15,12 @@ class QWidget;
 class UiServices
 {
 public:
-    enum class Answer { Yes, No, Cancel };
+    enum class Answer
+    {
+        Yes,
+        No,
+        Cancel
+    };
 
     virtual ~UiServices() = default;
 

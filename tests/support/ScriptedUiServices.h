@@ -28,12 +28,12 @@ public:
     QQueue<std::optional<QString>> saveFileAnswers;
     bool desktopOpens = true;
 
-    QStringList questions;     // texts of askYesNoCancel, askYesNo and askChoice
-    QStringList errors;        // texts of showError
+    QStringList questions; // texts of askYesNoCancel, askYesNo and askChoice
+    QStringList errors;    // texts of showError
     QList<FileRequest> openRequests;
     QList<FileRequest> saveRequests;
     QStringList desktopOpened;
-    int unexpected = 0;        // questions asked with no scripted answer
+    int unexpected = 0; // questions asked with no scripted answer
 
     Answer askYesNoCancel(QWidget *parent, const QString &title, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &title, const QString &text) override;
