@@ -17,16 +17,10 @@
 using namespace Qt::StringLiterals;
 
 using TestKit::readFile;
+using TestKit::trigger;
 using TestKit::writeFile;
 
 namespace {
-
-void trigger(MainWindow &window, const char *id)
-{
-    QAction *action = TestKit::menuAction(window, id);
-    QVERIFY2(action, id);
-    action->trigger();
-}
 
 // Lines of markup with Chinese text, long enough to span several read slices, so that
 // characters fall across the cuts between them.

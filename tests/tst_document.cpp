@@ -18,16 +18,10 @@
 using namespace Qt::StringLiterals;
 
 using TestKit::readFile;
+using TestKit::trigger;
 using TestKit::writeFile;
 
 namespace {
-
-void trigger(MainWindow &window, const char *id)
-{
-    QAction *action = TestKit::menuAction(window, id);
-    QVERIFY2(action, id);
-    action->trigger();
-}
 
 const QByteArray htmlTemplate =
     "<html>\r\n<head>\r\n"

@@ -30,6 +30,17 @@ using Fields = QList<std::pair<QString, QString>>; // objectName, text typed int
 
 namespace {
 
+// The sixteen dialogs that insert markup.
+const char *const snippetDialogIds[] = {
+    ActionId::HyperlinkDialog,       ActionId::EmailLinkDialog,
+    ActionId::AnchorDialog,          ActionId::ImageDialog,
+    ActionId::FlashDialog,           ActionId::VideoDialog,
+    ActionId::BackgroundSoundDialog, ActionId::FormDialog,
+    ActionId::ButtonDialog,          ActionId::LabelDialog,
+    ActionId::TableCaptionDialog,    ActionId::StylesheetLinkDialog,
+    ActionId::TextFieldDialog,       ActionId::DropDownDialog,
+    ActionId::ScriptDialog,          ActionId::DateDialog};
+
 QString id(const char *actionId)
 {
     return QString::fromLatin1(actionId);
@@ -417,13 +428,7 @@ void SnippetDialogsTest::cancelAndFrameCloseInsertNothing_data()
     QTest::addColumn<QString>("actionId");
     QTest::addColumn<bool>("throughFrame");
 
-    for (const char *actionId :
-         {ActionId::HyperlinkDialog, ActionId::EmailLinkDialog, ActionId::AnchorDialog,
-          ActionId::ImageDialog, ActionId::FlashDialog, ActionId::VideoDialog,
-          ActionId::BackgroundSoundDialog, ActionId::FormDialog, ActionId::ButtonDialog,
-          ActionId::LabelDialog, ActionId::TableCaptionDialog, ActionId::StylesheetLinkDialog,
-          ActionId::TextFieldDialog, ActionId::DropDownDialog, ActionId::ScriptDialog,
-          ActionId::DateDialog}) {
+    for (const char *actionId : snippetDialogIds) {
         QTest::addRow("%s cancel", actionId) << id(actionId) << false;
         QTest::addRow("%s frame", actionId) << id(actionId) << true;
     }
@@ -465,14 +470,9 @@ void SnippetDialogsTest::cancelAndFrameCloseInsertNothing()
 void SnippetDialogsTest::tabRunsThroughTheFieldsToTheButtons_data()
 {
     QTest::addColumn<QString>("actionId");
-    for (const char *actionId :
-         {ActionId::HyperlinkDialog, ActionId::EmailLinkDialog, ActionId::AnchorDialog,
-          ActionId::ImageDialog, ActionId::FlashDialog, ActionId::VideoDialog,
-          ActionId::BackgroundSoundDialog, ActionId::FormDialog, ActionId::ButtonDialog,
-          ActionId::LabelDialog, ActionId::TableCaptionDialog, ActionId::StylesheetLinkDialog,
-          ActionId::TextFieldDialog, ActionId::DropDownDialog, ActionId::ScriptDialog,
-          ActionId::DateDialog, ActionId::EditorBackgroundDialog})
+    for (const char *actionId : snippetDialogIds)
         QTest::addRow("%s", actionId) << id(actionId);
+    QTest::addRow("%s", ActionId::EditorBackgroundDialog) << id(ActionId::EditorBackgroundDialog);
 }
 
 void SnippetDialogsTest::tabRunsThroughTheFieldsToTheButtons()

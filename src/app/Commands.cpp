@@ -54,71 +54,76 @@ template <typename Dialog> QDialog *makeDialog(const DialogContext &context)
     return new Dialog(context);
 }
 
+template <const SingleFieldDialog::Kind &kind>
+QDialog *makeSingleField(const DialogContext &context)
+{
+    return new SingleFieldDialog(context, kind);
+}
+
 } // namespace
 
 void MainWindow::registerCommands()
 {
     namespace A = ActionId;
     using State = CommandState;
-    auto add = [this](const char *id, std::function<void()> handler, QList<QKeySequence> keys = {},
-                      State state = State::Always) {
-        m_commands.add({QString::fromLatin1(id), std::move(handler), std::move(keys), state});
+    // add(id, [keys,] [state,] handler): the handler last, where a long one reads best.
+    struct Adder
+    {
+        CommandRegistry &commands;
+        void operator()(const char *id, QList<QKeySequence> keys, State state,
+                        std::function<void()> handler) const
+        {
+            commands.add({QString::fromLatin1(id), std::move(handler), std::move(keys), state});
+        }
+        void operator()(const char *id, QList<QKeySequence> keys,
+                        std::function<void()> handler) const
+        {
+            (*this)(id, std::move(keys), State::Always, std::move(handler));
+        }
+        void operator()(const char *id, std::function<void()> handler) const
+        {
+            (*this)(id, {}, State::Always, std::move(handler));
+        }
     };
+    const Adder add{m_commands};
     // The standard keys take the desktop's first binding, as the menus show them.
     auto key = [](QKeySequence::StandardKey standard) {
         return QList<QKeySequence>{QKeySequence(standard)};
     };
 
     DocumentController *doc = m_document;
-    add(
-        A::NewHtml, [doc] { doc->newHtmlDocument(); }, key(QKeySequence::New));
+    add(A::NewHtml, key(QKeySequence::New), [doc] { doc->newHtmlDocument(); });
     add(A::NewAsp, [doc] { doc->newAspDocument(); });
     add(A::NewCss, [doc] { doc->newCssDocument(); });
-    add(
-        A::Open, [doc] { doc->openDocument(); }, key(QKeySequence::Open));
-    add(
-        A::Save, [doc] { doc->saveDocumentAs(); }, key(QKeySequence::Save));
-    add(
-        A::SaveAs, [doc] { doc->saveDocumentAs(); }, key(QKeySequence::SaveAs));
-    add(
-        A::Exit, [this] { close(); }, key(QKeySequence::Quit));
+    add(A::Open, key(QKeySequence::Open), [doc] { doc->openDocument(); });
+    add(A::Save, key(QKeySequence::Save), [doc] { doc->saveDocumentAs(); });
+    add(A::SaveAs, key(QKeySequence::SaveAs), [doc] { doc->saveDocumentAs(); });
+    add(A::Exit, key(QKeySequence::Quit), [this] { close(); });
 
     SourceEditor *editor = m_editor;
-    add(
-        A::Undo, [editor] { editor->undo(); }, key(QKeySequence::Undo), State::Undo);
-    add(
-        A::Redo, [editor] { editor->redo(); }, desktopKeys(QKeySequence::Redo), State::Redo);
-    add(
-        A::Cut, [editor] { editor->cut(); }, key(QKeySequence::Cut), State::Selection);
-    add(
-        A::Copy, [editor] { editor->copy(); }, key(QKeySequence::Copy), State::Selection);
-    add(
-        A::Paste, [editor] { editor->paste(); }, key(QKeySequence::Paste), State::Clipboard);
+    add(A::Undo, key(QKeySequence::Undo), State::Undo, [editor] { editor->undo(); });
+    add(A::Redo, desktopKeys(QKeySequence::Redo), State::Redo, [editor] { editor->redo(); });
+    add(A::Cut, key(QKeySequence::Cut), State::Selection, [editor] { editor->cut(); });
+    add(A::Copy, key(QKeySequence::Copy), State::Selection, [editor] { editor->copy(); });
+    add(A::Paste, key(QKeySequence::Paste), State::Clipboard, [editor] { editor->paste(); });
     // Removes the selection only: never the next character, and the clipboard is not touched.
-    add(
-        A::Delete,
-        [editor] {
-            if (editor->hasSelectedText())
-                editor->removeSelectedText();
-        },
-        key(QKeySequence::Delete), State::Selection);
+    add(A::Delete, key(QKeySequence::Delete), State::Selection, [editor] {
+        if (editor->hasSelectedText())
+            editor->removeSelectedText();
+    });
     // "All" is the whole text, wherever the caret is.
-    add(
-        A::SelectAll, [editor] { editor->selectRange(0, -1); }, key(QKeySequence::SelectAll));
+    add(A::SelectAll, key(QKeySequence::SelectAll), [editor] { editor->selectRange(0, -1); });
 
     FindReplacePanel *find = m_findPanel;
-    add(
-        A::Find, [find] { find->showFind(); }, key(QKeySequence::Find));
-    add(
-        A::Replace, [find] { find->showReplace(); }, key(QKeySequence::Replace));
-    add(
-        A::FindNext, [find] { find->findNext(); },
-        desktopKeys(QKeySequence::FindNext, {QKeySequence(Qt::Key_F3)}));
-    add(
-        A::FindPrevious, [find] { find->findPrevious(); },
-        desktopKeys(QKeySequence::FindPrevious, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}));
-    add(A::GoToLine, [this] { DialogOpener::open(new GoToLineDialog(m_editor, this)); },
-        {QKeySequence(Qt::CTRL | Qt::Key_G)});
+    add(A::Find, key(QKeySequence::Find), [find] { find->showFind(); });
+    add(A::Replace, key(QKeySequence::Replace), [find] { find->showReplace(); });
+    add(A::FindNext, desktopKeys(QKeySequence::FindNext, {QKeySequence(Qt::Key_F3)}),
+        [find] { find->findNext(); });
+    add(A::FindPrevious,
+        desktopKeys(QKeySequence::FindPrevious, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}),
+        [find] { find->findPrevious(); });
+    add(A::GoToLine, {QKeySequence(Qt::CTRL | Qt::Key_G)},
+        [this] { DialogOpener::open(new GoToLineDialog(m_editor, this)); });
 
     // The snippet dialogs: menu items and toolbar buttons open the same one.
     const DialogContext context{m_editor, m_ui, this, [doc] { return doc->folder(); }, m_settings};
@@ -126,24 +131,15 @@ void MainWindow::registerCommands()
     const std::pair<const char *, Factory> dialogs[] = {
         {A::HyperlinkDialog, makeDialog<HyperlinkDialog>},
         {A::EmailLinkDialog, makeDialog<EmailLinkDialog>},
-        {A::AnchorDialog,
-         [](const DialogContext &c) -> QDialog * {
-             return new SingleFieldDialog(c, SingleFieldDialog::Anchor);
-         }},
+        {A::AnchorDialog, makeSingleField<SingleFieldDialog::Anchor>},
         {A::ImageDialog, makeDialog<ImageDialog>},
         {A::FlashDialog, makeDialog<FlashDialog>},
         {A::VideoDialog, makeDialog<VideoDialog>},
         {A::BackgroundSoundDialog, makeDialog<BackgroundSoundDialog>},
         {A::FormDialog, makeDialog<FormDialog>},
         {A::ButtonDialog, makeDialog<ButtonDialog>},
-        {A::LabelDialog,
-         [](const DialogContext &c) -> QDialog * {
-             return new SingleFieldDialog(c, SingleFieldDialog::Label);
-         }},
-        {A::TableCaptionDialog,
-         [](const DialogContext &c) -> QDialog * {
-             return new SingleFieldDialog(c, SingleFieldDialog::TableCaption);
-         }},
+        {A::LabelDialog, makeSingleField<SingleFieldDialog::Label>},
+        {A::TableCaptionDialog, makeSingleField<SingleFieldDialog::TableCaption>},
         {A::StylesheetLinkDialog, makeDialog<StylesheetLinkDialog>},
         {A::TextFieldDialog, makeDialog<TextFieldDialog>},
         {A::DropDownDialog, makeDialog<DropDownDialog>},
@@ -167,8 +163,8 @@ void MainWindow::registerCommands()
     add(A::HtmlReference, [panel] { panel->showPage(ReferencePanel::Html); });
     add(A::IhtmlReference, [panel] { panel->showPage(ReferencePanel::Ihtml); });
     add(A::AspReference, [panel] { panel->showPage(ReferencePanel::Asp); });
-    add(A::CheckMarkup, [this] { checkMarkup(); }, {QKeySequence(Qt::SHIFT | Qt::Key_F12)});
-    add(A::LivePreview, [this] { toggleLivePreview(); }, {QKeySequence(Qt::Key_F12)});
+    add(A::CheckMarkup, {QKeySequence(Qt::SHIFT | Qt::Key_F12)}, [this] { checkMarkup(); });
+    add(A::LivePreview, {QKeySequence(Qt::Key_F12)}, [this] { toggleLivePreview(); });
 
     add(A::ChooseFont, [this] { EditorOptions::chooseEditorFont(m_editor, m_ui, this); });
     add(A::ShowHelp, [this] { HelpManual::show(m_ui, this); });

@@ -38,6 +38,6 @@ void CommandRegistry::require(const QString &id) const
 {
     if (m_commands.contains(id))
         return;
-    Q_ASSERT_X(false, "CommandRegistry::require", qPrintable(u"no command " + id));
+    Q_ASSERT_X(false, "CommandRegistry::require", qPrintable(QStringLiteral("no command ") + id));
     qCritical("No command is registered under the id %s", qPrintable(id));
 }

@@ -80,6 +80,14 @@ inline QAction *menuAction(const MainWindow &window, const char *id, int item = 
     return item < actions.size() ? actions.at(item) : nullptr;
 }
 
+// Chooses the command's first menu item, as a click on it does.
+inline void trigger(const MainWindow &window, const char *id)
+{
+    QAction *action = menuAction(window, id);
+    QVERIFY2(action, id);
+    action->trigger();
+}
+
 // The menu bar's item at a path of captions (top-level captions without their padding).
 inline QAction *menuItem(const MainWindow &window, const QStringList &path)
 {
