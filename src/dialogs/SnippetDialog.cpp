@@ -43,6 +43,16 @@ SnippetDialog::SnippetDialog(const DialogContext &context, const QString &title,
     connect(m_previewTimer, &QTimer::timeout, this, &SnippetDialog::updatePreview);
 }
 
+SnippetDialog::~SnippetDialog()
+{
+    // The fields go after this destructor, and a list's model still reports its reset while
+    // it goes: no report may reach the half-destroyed dialog.
+    for (const QPointer<QObject> &sender : std::as_const(m_watched)) {
+        if (sender)
+            disconnect(sender, nullptr, this, nullptr);
+    }
+}
+
 void SnippetDialog::showEvent(QShowEvent *event)
 {
     // The fields exist by now: a preview left open last time opens with them.
@@ -143,6 +153,7 @@ void SnippetDialog::watchFields()
         if (widget == m_preview || m_preview->isAncestorOf(widget) ||
             m_previewSwitches.contains(qobject_cast<QToolButton *>(widget)))
             continue;
+        m_watched << widget;
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             connect(edit, &QLineEdit::textChanged, this, &SnippetDialog::schedulePreview);
         } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
@@ -155,6 +166,7 @@ void SnippetDialog::watchFields()
                 connect(button, &QAbstractButton::toggled, this, &SnippetDialog::schedulePreview);
         } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
             QAbstractItemModel *model = view->model();
+            m_watched << model << view->selectionModel();
             connect(model, &QAbstractItemModel::rowsInserted, this,
                     &SnippetDialog::schedulePreview);
             connect(model, &QAbstractItemModel::rowsRemoved, this, &SnippetDialog::schedulePreview);

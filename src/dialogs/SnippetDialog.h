@@ -3,6 +3,7 @@
 #include "dialogs/DialogContext.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 
 class QBoxLayout;
@@ -25,6 +26,7 @@ class SnippetDialog : public QDialog
 
 public:
     SnippetDialog(const DialogContext &context, const QString &title, QSize outerSize);
+    ~SnippetDialog() override;
 
     // Null until the dialog has built its button row.
     QPushButton *okButton() const { return m_okButton; }
@@ -101,6 +103,7 @@ private:
     bool m_previewShown = false;
     bool m_watching = false;
     QList<QToolButton *> m_previewSwitches;
+    QList<QPointer<QObject>> m_watched;
     class SourceEditor *m_preview = nullptr;
     class QTimer *m_previewTimer = nullptr;
 };
