@@ -268,6 +268,7 @@ void DropDownDialogTest::previewFollowsAddedRowsAndStaysOpen()
                              u"<option value=\"1\">\"一\"</option>\r\n"
                              u"</select>"_s;
     QTRY_COMPARE(dialog->previewText(), expected);
+    TestKit::screenshot(dialog, u"dropdown-preview"_s);
     click(dialog->okButton());
     QCOMPARE(session.text(), expected);
 
