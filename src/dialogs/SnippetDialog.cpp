@@ -144,9 +144,6 @@ void SnippetDialog::updatePreview()
 
 void SnippetDialog::watchFields()
 {
-    if (m_watching)
-        return;
-    m_watching = true;
     // Every way a field can change what 确定 inserts: typing, choosing, switching, and rows
     // that the lists gain or lose (the add dialogs fill them from outside).
     for (QWidget *widget : findChildren<QWidget *>()) {

@@ -101,7 +101,6 @@ private:
     QPushButton *m_cancelButton = nullptr;
     QSize m_outerSize;
     bool m_previewShown = false;
-    bool m_watching = false;
     QList<QToolButton *> m_previewSwitches;
     QList<QPointer<QObject>> m_watched;
     class SourceEditor *m_preview = nullptr;

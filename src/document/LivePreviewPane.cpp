@@ -151,7 +151,7 @@ void LivePreviewPane::textChanged()
     m_stale = true;
     if (m_pause->isChecked() || !isVisible())
         return;
-    if (m_editor->utf8Text().size() > ManualRefreshBytes) {
+    if (m_editor->length() > ManualRefreshBytes) {
         updateNote();
         return;
     }
@@ -163,7 +163,7 @@ void LivePreviewPane::updateNote()
     QStringList notes;
     if (m_document->filePath().isEmpty())
         notes << u"文档尚未保存，相对链接无法解析。"_s;
-    if (m_editor->utf8Text().size() > ManualRefreshBytes)
+    if (m_editor->length() > ManualRefreshBytes)
         notes << u"页面超过 5 MB，请按“刷新”更新预览。"_s;
     m_note->setText(notes.join(u' '));
     m_note->setVisible(!notes.isEmpty() || m_reload->isVisible());
