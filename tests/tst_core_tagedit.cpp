@@ -424,6 +424,8 @@ void TagEditTest::siteUnderCaret_data()
         << u"<Form method=post>\r\n|\r\n</Form>"_s << none << QString();
     QTest::newRow("submit button") << u"<input type=SUBMIT| value=go>"_s << int(Kind::Button)
                                    << u"<input type=SUBMIT value=go>"_s;
+    QTest::newRow("image button") << u"<input type=\"image\"| name=ok>"_s << int(Kind::Button)
+                                  << u"<input type=\"image\" name=ok>"_s;
     QTest::newRow("text input without type")
         << u"<input| name=a>"_s << int(Kind::TextField) << u"<input name=a>"_s;
     QTest::newRow("password input")

@@ -108,6 +108,8 @@ void MainWindowTest::menuBarHasTheExactTree()
         u"  [查找下一个]"_s,
         u"  [查找上一个]"_s,
         u"  [转到行...]"_s,
+        u"  -"_s,
+        u"  [编辑标签...]"_s,
         u"{  插入  }"_s,
         u"  [超级链接...]"_s,
         u"  [图片...]"_s,
@@ -204,8 +206,9 @@ void MainWindowTest::editorPopupMenuIsHiddenFromTheBar()
     QCOMPARE(popup->title(), u"鼠标菜单"_s);
     QStringList lines;
     dump(popup, 0, lines);
-    QCOMPARE(lines, (QStringList{u"[剪切]"_s, u"[复制]"_s, u"[粘贴]"_s, u"[删除]"_s, u"-"_s,
-                                 u"[选择全部的]"_s, u"-"_s, u"[重做]"_s}));
+    QCOMPARE(lines,
+             (QStringList{u"[剪切]"_s, u"[复制]"_s, u"[粘贴]"_s, u"[删除]"_s, u"-"_s,
+                          u"[选择全部的]"_s, u"-"_s, u"[重做]"_s, u"-"_s, u"[编辑标签...]"_s}));
 }
 
 void MainWindowTest::everyCommandIdResolves()

@@ -1,8 +1,10 @@
 #include "app/MainWindow.h"
 #include "core/ActionIds.h"
+#include "core/DialogInputs.h"
 #include "DialogDriving.h"
 #include "dialogs/SnippetDialog.h"
 #include "document/DocumentController.h"
+#include "document/StatusBar.h"
 #include "ScriptedUiServices.h"
 #include "snippets/SnippetToolbar.h"
 #include "toolkit/SourceEditor.h"
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -46,6 +49,22 @@ QString id(const char *actionId)
     return QString::fromLatin1(actionId);
 }
 
+// 编辑标签 with the caret where it stands: the one dialog it opened, else null.
+QDialog *reEdit(MainWindow &window)
+{
+    return openDialog(window, id(ActionId::EditTag));
+}
+
+// The 确定 of the page in front (the text field dialog has one on each page).
+QPushButton *shownOkButton(const QDialog *dialog)
+{
+    for (QPushButton *button : dialog->findChildren<QPushButton *>(u"okButton"_s)) {
+        if (button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class SnippetDialogsTest : public QObject
@@ -72,6 +91,11 @@ private slots:
     void browse_data();
     void browse();
     void imageBrowseLeavesTheDocumentFileName();
+    void reEditLeavesAnUntouchedTagAsItIs_data();
+    void reEditLeavesAnUntouchedTagAsItIs();
+    void reEditChangesOnlyTheEditedField_data();
+    void reEditChangesOnlyTheEditedField();
+    void reEditNeedsATagAndAWritableText();
 };
 
 void SnippetDialogsTest::openers_data()
@@ -726,6 +750,188 @@ void SnippetDialogsTest::imageBrowseLeavesTheDocumentFileName()
     QCOMPARE(ui.saveRequests.size(), 1);
     QCOMPARE(ui.saveRequests.last().initialPath, page);
     QCOMPARE(ui.unexpected, 0);
+}
+
+void SnippetDialogsTest::reEditLeavesAnUntouchedTagAsItIs_data()
+{
+    // Every tag the insertion table makes, and what the other dialogs make; `typed` is what
+    // the fields show once the tag is read back.
+    confirmInsertsAndCloses_data();
+    using namespace DialogInputs;
+    const auto built = [](const auto &input) { return pieces(input).join(QString()); };
+    QTest::newRow("flash") << id(ActionId::FlashDialog) << Fields{}
+                           << built(FlashInput{u"/home/a/x.swf"_s});
+    QTest::newRow("text field") << id(ActionId::TextFieldDialog)
+                                << Fields{{u"fieldNameEdit"_s, u"user"_s},
+                                          {u"fieldValueEdit"_s, u"张三"_s}}
+                                << built(TextFieldInput{u"user"_s, u"张三"_s, false});
+    QTest::newRow("password field")
+        << id(ActionId::TextFieldDialog) << Fields{{u"fieldValueEdit"_s, u"a\"<b"_s}}
+        << built(TextFieldInput{u"pw"_s, u"a\"<b"_s, true});
+    QTest::newRow("text area") << id(ActionId::TextFieldDialog)
+                               << Fields{{u"areaNameEdit"_s, u"memo"_s},
+                                         {u"areaWidthEdit"_s, u"60"_s},
+                                         {u"areaHeightEdit"_s, u"5"_s}}
+                               << built(TextAreaInput{
+                                      u"memo"_s, u"60"_s, u"5"_s, {u"一"_s, QString(), u"二"_s}});
+    QTest::newRow("drop-down")
+        << id(ActionId::DropDownDialog) << Fields{{u"selectNameEdit"_s, u"city"_s}}
+        << built(DropDownInput{u"city"_s, true, {{u"bj"_s, u"北京"_s}, {u"sh"_s, u"上海"_s}}});
+    QTest::newRow("script") << id(ActionId::ScriptDialog)
+                            << Fields{{u"scriptLanguageCombo"_s, u"VBScript"_s}}
+                            << built(ScriptInput{u"VBScript"_s, u"a = 1\r\nb = 2"_s});
+    QTest::newRow("script, LF and mixed breaks")
+        << id(ActionId::ScriptDialog) << Fields{{u"scriptLanguageCombo"_s, u"JavaScript"_s}}
+        << u"<script language=\"JavaScript\">\nvar a;\r\nvar b;\n</script>"_s;
+    QTest::newRow("written by hand")
+        << id(ActionId::HyperlinkDialog)
+        << Fields{{u"urlEdit"_s, u"a.htm"_s}, {u"titleEdit"_s, u"&lt;t&gt;"_s}}
+        << u"<A HREF='a.htm' class=nav TITLE=\"&lt;t&gt;\" >x</A>"_s;
+    QTest::newRow("ASP in values")
+        << id(ActionId::ImageDialog)
+        << Fields{{u"pathEdit"_s, u"<%= pic(\"a\") %>"_s}, {u"altEdit"_s, u"图"_s}}
+        << u"<img src=\"<%= pic(\"a\") %>\" alt='图'>"_s;
+}
+
+void SnippetDialogsTest::reEditLeavesAnUntouchedTagAsItIs()
+{
+    QFETCH(QString, actionId);
+    QFETCH(Fields, typed);
+    QFETCH(QString, inserted);
+
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    SourceEditor *editor = window.editor();
+    QDialog *made = openDialog(window, actionId);
+    QVERIFY(made);
+    const QString dialogName = made->objectName();
+    click(made, u"cancelButton"_s);
+
+    const QString text = u"前"_s + inserted + u"后"_s;
+    TestKit::setWholeText(editor, text);
+    editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    editor->setModified(false);
+    editor->selectRange(2, 2); // just inside the start tag
+    QDialog *dialog = reEdit(window);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->objectName(), dialogName);
+    // A value that holds its own kind of quote mark ends there, as a browser reads it; the
+    // tag still comes back whole.
+    for (const auto &[fieldName, shown] : typed) {
+        if (!shown.contains(u'"'))
+            QCOMPARE(textOf(dialog, fieldName), shown);
+    }
+    // The preview shows the tag as 确定 will leave it.
+    auto *snippetDialog = qobject_cast<SnippetDialog *>(dialog);
+    snippetDialog->setPreviewShown(true);
+    QTRY_VERIFY(!snippetDialog->previewText().isEmpty());
+    QVERIFY(text.contains(snippetDialog->previewText()));
+    snippetDialog->setPreviewShown(false);
+
+    QPushButton *ok = shownOkButton(dialog);
+    QVERIFY(ok);
+    click(ok);
+    QVERIFY(shownDialogs(&window).isEmpty());
+    QCOMPARE(TestKit::wholeText(editor), text);
+    QVERIFY(!editor->isModified());
+    QVERIFY(!editor->isUndoAvailable());
+}
+
+void SnippetDialogsTest::reEditChangesOnlyTheEditedField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("edited");
+
+    QTest::newRow("unknown attributes and quotes stay")
+        << u"<A HREF='a.htm' class=nav title=\"旧\">链接</A>"_s << u"titleEdit"_s << u"新"_s
+        << u"<A HREF='a.htm' class=nav title=\"新\">链接</A>"_s;
+    QTest::newRow("an ASP expression stays as typed")
+        << u"<a href=\"<%= url(\"x\") %>\" title=\"t\" target=\"_top\">x</a>"_s << u"targetCombo"_s
+        << u"_blank"_s << u"<a href=\"<%= url(\"x\") %>\" title=\"t\" target=\"_blank\">x</a>"_s;
+    QTest::newRow("a button's value")
+        << u"<input type=submit name=go value='走' onclick=\"x()\">"_s << u"buttonValueEdit"_s
+        << u"出发"_s << u"<input type=submit name=go value='出发' onclick=\"x()\">"_s;
+    QTest::newRow("an image's text, its map kept")
+        << u"<img src=\"a.png\" alt=\"旧\" usemap=#nav>\r\n<map name=nav>\r\n"
+           u"<area shape=\"rect\" coords=\"0,0,16,16\" href=\"#\">\r\n</map>"_s
+        << u"altEdit"_s << u"新"_s
+        << u"<img src=\"a.png\" alt=\"新\" usemap=#nav>\r\n<map name=nav>\r\n"
+           u"<area shape=\"rect\" coords=\"0,0,16,16\" href=\"#\">\r\n</map>"_s;
+    QTest::newRow("a list's name, its options kept")
+        << u"<select size=\"1\" name=\"Combo1\">\r\n<option value=\"1\">一</option>\r\n</select>"_s
+        << u"selectNameEdit"_s << u"city"_s
+        << u"<select size=\"1\" name=\"city\">\r\n<option value=\"1\">一</option>\r\n</select>"_s;
+    QTest::newRow("a script body typed into an LF page")
+        << u"<script language=\"JavaScript\">\nvar a;\n</script>"_s << u"scriptContentEdit"_s
+        << u"var b;\nvar c;"_s << u"<script language=\"JavaScript\">\nvar b;\nvar c;\n</script>"_s;
+}
+
+void SnippetDialogsTest::reEditChangesOnlyTheEditedField()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, edited);
+
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    SourceEditor *editor = window.editor();
+    TestKit::setWholeText(editor, u"<p>"_s + text + u"</p>"_s);
+    editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    if (!text.contains(u"\r\n"_s))
+        editor->setLineEnding(LineEnding::Lf); // as a page with LF line ends opens
+    editor->selectRange(5, 5);
+    QDialog *dialog = reEdit(window);
+    QVERIFY(dialog);
+    QWidget *widget = dialog->findChild<QWidget *>(field);
+    QVERIFY2(widget, qPrintable(field));
+    if (auto *body = qobject_cast<QPlainTextEdit *>(widget))
+        body->setPlainText(typed);
+    else
+        typeInto(widget, typed);
+    click(shownOkButton(dialog));
+
+    QCOMPARE(TestKit::wholeText(editor), u"<p>"_s + edited + u"</p>"_s);
+    // One undo step puts the tag back.
+    editor->undo();
+    QCOMPARE(TestKit::wholeText(editor), u"<p>"_s + text + u"</p>"_s);
+    QVERIFY(!editor->isUndoAvailable());
+}
+
+void SnippetDialogsTest::reEditNeedsATagAndAWritableText()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    SourceEditor *editor = window.editor();
+    QList<QAction *> actions = window.menuActions(id(ActionId::EditTag));
+    for (QAction *action : window.editorPopupMenu()->actions()) {
+        if (action->text() == u"编辑标签..."_s)
+            actions << action;
+    }
+    QCOMPARE(actions.size(), 2);
+    QCOMPARE(actions.constFirst()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+
+    // On no tag a dialog makes (a tag inside a comment is none): a remark, no dialog.
+    TestKit::setWholeText(editor, u"<p>文字 <!-- <a href=\"x\"> --></p>"_s);
+    for (const int caret : {5, 15}) {
+        editor->selectRange(caret, caret);
+        window.statusPanels()->clearMessage();
+        QVERIFY(!reEdit(window));
+        QCOMPARE(window.statusPanels()->currentMessage(), u"光标处没有可以编辑的标签"_s);
+    }
+
+    // A page still loading cannot be changed: the items are off until it is whole.
+    editor->setReadOnly(true);
+    for (QAction *action : std::as_const(actions))
+        QVERIFY(!action->isEnabled());
+    editor->setReadOnly(false);
+    for (QAction *action : std::as_const(actions))
+        QVERIFY(action->isEnabled());
 }
 
 QTEST_MAIN(SnippetDialogsTest)

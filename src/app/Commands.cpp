@@ -3,6 +3,7 @@
 
 #include "app/MainWindow.h"
 
+#include "app/EditTag.h"
 #include "core/ActionIds.h"
 #include "core/FixedSnippets.h"
 #include "dialogs/AboutDialog.h"
@@ -26,6 +27,7 @@
 #include "document/EditorOptions.h"
 #include "document/FindReplacePanel.h"
 #include "document/HelpManual.h"
+#include "document/StatusBar.h"
 #include "snippets/ReferencePanel.h"
 #include "toolkit/DialogOpener.h"
 #include "toolkit/SourceEditor.h"
@@ -149,6 +151,10 @@ void MainWindow::registerCommands()
     };
     for (const auto &[id, factory] : dialogs)
         add(id, [context, factory] { DialogOpener::open(factory(context)); });
+    add(A::EditTag, {QKeySequence(Qt::CTRL | Qt::Key_E)}, State::Writable, [this, context] {
+        EditTag::openAtCaret(
+            context, [this](const QString &text) { m_statusBar->showMessage(text, NoticeMs); });
+    });
 
     // The fixed snippets of the menus: one insertion per piece.
     for (const FixedSnippets::Snippet &snippet : FixedSnippets::all()) {

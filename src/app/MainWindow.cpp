@@ -62,6 +62,7 @@ MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
     // never act stale and no menu needs refreshing when it opens.
     connect(m_editor, &SourceEditor::contentChanged, this, &MainWindow::updateEditStates);
     connect(m_editor, &SourceEditor::documentLoaded, this, &MainWindow::updateEditStates);
+    connect(m_editor, &SourceEditor::readOnlyChanged, this, &MainWindow::updateEditStates);
     connect(m_editor, &QsciScintilla::selectionChanged, this, &MainWindow::updateEditStates);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &MainWindow::updateEditStates);
@@ -152,9 +153,10 @@ void MainWindow::createMenus()
     m_popupMenu->setObjectName(u"EditorPopupMenu"_s);
     popupBuilder.fill(m_popupMenu, popup.entries);
     // The pop-up's clipboard items stay on (with nothing selected they do nothing); its 重做,
-    // the one item there that can have nothing at all to do, follows the editor.
+    // the one item there that can have nothing at all to do, follows the editor, and so does
+    // 编辑标签, which cannot change a page still loading.
     for (const auto &stateAction : popupBuilder.stateActions()) {
-        if (stateAction.first == CommandState::Redo)
+        if (stateAction.first == CommandState::Redo || stateAction.first == CommandState::Writable)
             m_stateActions.append(stateAction);
     }
 }
@@ -178,6 +180,9 @@ void MainWindow::updateEditStates()
             break;
         case CommandState::Clipboard:
             action->setEnabled(clipboard && clipboard->hasText());
+            break;
+        case CommandState::Writable:
+            action->setEnabled(!m_editor->isReadOnly());
             break;
         }
     }

@@ -63,6 +63,8 @@ QList<MenuEntry> buildMenuBar()
                  item(u"查找下一个"_s, A::FindNext),
                  item(u"查找上一个"_s, A::FindPrevious),
                  item(u"转到行..."_s, A::GoToLine),
+                 separator,
+                 item(u"编辑标签..."_s, A::EditTag),
              }),
         menu(u"  插入  "_s,
              {
@@ -199,6 +201,8 @@ const MenuEntry &editorPopupMenu()
                                                            item(u"选择全部的"_s, A::SelectAll),
                                                            separator,
                                                            item(u"重做"_s, A::Redo),
+                                                           separator,
+                                                           item(u"编辑标签..."_s, A::EditTag),
                                                        });
     return popup;
 }

@@ -381,7 +381,9 @@ std::optional<Kind> kindOf(const Tag &tag)
         return Kind::Form;
     if (tag.is(u"input")) {
         const QString type = tag.value(u"type").trimmed().toLower();
-        if (type == u"button" || type == u"submit" || type == u"reset")
+        // An image input is a submit button drawn as a picture; the button dialog makes it
+        // when its type is typed in.
+        if (type == u"button" || type == u"submit" || type == u"reset" || type == u"image")
             return Kind::Button;
         if (type.isEmpty() || type == u"text" || type == u"password")
             return Kind::TextField;

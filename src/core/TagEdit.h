@@ -24,7 +24,7 @@ enum class Kind
     Video,           // any other <embed>, or <video>
     BackgroundSound, // <bgsound>
     Form,            // <form>
-    Button,          // <input type=button|submit|reset>
+    Button,          // <input type=button|submit|reset|image>
     Label,           // <label>...</label>
     TableCaption,    // <caption>...</caption>
     StylesheetLink,  // <link rel=stylesheet>

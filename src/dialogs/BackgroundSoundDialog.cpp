@@ -1,7 +1,5 @@
 #include "dialogs/BackgroundSoundDialog.h"
 
-#include "core/MediaSnippets.h"
-
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -39,7 +37,21 @@ BackgroundSoundDialog::BackgroundSoundDialog(const DialogContext &context)
     column->addWidget(createButtonRow());
 }
 
+DialogInputs::BackgroundSoundInput BackgroundSoundDialog::input() const
+{
+    DialogInputs::BackgroundSoundInput input;
+    input.path = m_pathEdit->text();
+    input.loopCount = m_loopCountEdit->text();
+    return input;
+}
+
+void BackgroundSoundDialog::setInput(const DialogInputs::BackgroundSoundInput &input)
+{
+    m_pathEdit->setText(input.path);
+    m_loopCountEdit->setText(input.loopCount);
+}
+
 QStringList BackgroundSoundDialog::buildPieces() const
 {
-    return MediaSnippets::backgroundSound(m_pathEdit->text(), m_loopCountEdit->text());
+    return DialogInputs::pieces(input());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DialogInputs.h"
 #include "dialogs/SnippetDialog.h"
 
 class QLineEdit;
@@ -11,6 +12,10 @@ class BackgroundSoundDialog : public SnippetDialog
 
 public:
     explicit BackgroundSoundDialog(const DialogContext &context);
+
+    // The fields as one value, and filled from one (a tag being edited again).
+    DialogInputs::BackgroundSoundInput input() const;
+    void setInput(const DialogInputs::BackgroundSoundInput &input);
 
 protected:
     QStringList buildPieces() const override;

@@ -1,7 +1,5 @@
 #include "dialogs/ButtonDialog.h"
 
-#include "core/FormSnippets.h"
-
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -33,8 +31,23 @@ ButtonDialog::ButtonDialog(const DialogContext &context)
     column->addWidget(createButtonRow());
 }
 
+DialogInputs::ButtonInput ButtonDialog::input() const
+{
+    DialogInputs::ButtonInput input;
+    input.type = m_buttonTypeCombo->currentText();
+    input.name = m_buttonNameEdit->text();
+    input.value = m_buttonValueEdit->text();
+    return input;
+}
+
+void ButtonDialog::setInput(const DialogInputs::ButtonInput &input)
+{
+    m_buttonTypeCombo->setCurrentText(input.type);
+    m_buttonNameEdit->setText(input.name);
+    m_buttonValueEdit->setText(input.value);
+}
+
 QStringList ButtonDialog::buildPieces() const
 {
-    return FormSnippets::button(m_buttonTypeCombo->currentText(), m_buttonNameEdit->text(),
-                                m_buttonValueEdit->text());
+    return DialogInputs::pieces(input());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DialogInputs.h"
 #include "dialogs/SnippetDialog.h"
 
 class QComboBox;
@@ -12,6 +13,10 @@ class ButtonDialog : public SnippetDialog
 
 public:
     explicit ButtonDialog(const DialogContext &context);
+
+    // The fields as one value, and filled from one (a tag being edited again).
+    DialogInputs::ButtonInput input() const;
+    void setInput(const DialogInputs::ButtonInput &input);
 
 protected:
     QStringList buildPieces() const override;

@@ -102,17 +102,33 @@ DropDownDialog::DropDownDialog(const DialogContext &context)
             [this] { selectSameRow(m_valuesList, m_optionsList); });
 }
 
-QStringList DropDownDialog::buildPieces() const
+DialogInputs::DropDownInput DropDownDialog::input() const
 {
     // "下拉框选项：" holds what the list shows, "指定值：" what the form sends.
-    QList<SelectListSnippets::Option> options;
-    options.reserve(m_optionsList->count());
+    DialogInputs::DropDownInput input{m_selectNameEdit->text(), m_multipleCheck->isChecked(), {}};
+    input.options.reserve(m_optionsList->count());
     for (int row = 0; row < m_optionsList->count(); ++row) {
         const QListWidgetItem *value = m_valuesList->item(row);
-        options.append({value ? value->text() : QString(), m_optionsList->item(row)->text()});
+        input.options.append({value ? value->text() : QString(), m_optionsList->item(row)->text()});
     }
-    return SelectListSnippets::selectList(m_selectNameEdit->text(), m_multipleCheck->isChecked(),
-                                          options);
+    return input;
+}
+
+void DropDownDialog::setInput(const DialogInputs::DropDownInput &input)
+{
+    m_selectNameEdit->setText(input.name);
+    m_multipleCheck->setChecked(input.multiple);
+    m_optionsList->clear();
+    m_valuesList->clear();
+    for (const SelectListSnippets::Option &option : input.options) {
+        m_optionsList->addItem(option.text);
+        m_valuesList->addItem(option.value);
+    }
+}
+
+QStringList DropDownDialog::buildPieces() const
+{
+    return DialogInputs::pieces(input());
 }
 
 bool DropDownDialog::closesOnConfirm() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DialogInputs.h"
 #include "dialogs/AddOptionDialog.h"
 #include "dialogs/SnippetDialog.h"
 
@@ -21,6 +22,10 @@ public:
 
     // The open AddOptionDialog, if any.
     AddOptionDialog *addOptionDialog() const { return m_addOptionDialog; }
+
+    // The fields and rows as one value, and filled from one (a list being edited again).
+    DialogInputs::DropDownInput input() const;
+    void setInput(const DialogInputs::DropDownInput &input);
 
 protected:
     QStringList buildPieces() const override;

@@ -1,7 +1,5 @@
 #include "dialogs/EmailLinkDialog.h"
 
-#include "core/LinkSnippets.h"
-
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -27,8 +25,22 @@ EmailLinkDialog::EmailLinkDialog(const DialogContext &context)
     column->addWidget(createButtonRow());
 }
 
-QStringList EmailLinkDialog::buildPieces() const
+DialogInputs::EmailLinkInput EmailLinkDialog::input() const
 {
     // The field labelled as the address is the address; the text names the mail's subject.
-    return LinkSnippets::emailLink(m_emailEdit->text(), m_textEdit->text());
+    DialogInputs::EmailLinkInput input;
+    input.address = m_emailEdit->text();
+    input.subject = m_textEdit->text();
+    return input;
+}
+
+void EmailLinkDialog::setInput(const DialogInputs::EmailLinkInput &input)
+{
+    m_emailEdit->setText(input.address);
+    m_textEdit->setText(input.subject);
+}
+
+QStringList EmailLinkDialog::buildPieces() const
+{
+    return DialogInputs::pieces(input());
 }

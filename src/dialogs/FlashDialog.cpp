@@ -1,7 +1,6 @@
 #include "dialogs/FlashDialog.h"
 
 #include "core/FileFilters.h"
-#include "core/MediaSnippets.h"
 
 #include <QBoxLayout>
 #include <QDialogButtonBox>
@@ -26,7 +25,19 @@ FlashDialog::FlashDialog(const DialogContext &context)
     column->addWidget(createButtonRow());
 }
 
+DialogInputs::FlashInput FlashDialog::input() const
+{
+    DialogInputs::FlashInput input;
+    input.path = m_pathEdit->text();
+    return input;
+}
+
+void FlashDialog::setInput(const DialogInputs::FlashInput &input)
+{
+    m_pathEdit->setText(input.path);
+}
+
 QStringList FlashDialog::buildPieces() const
 {
-    return MediaSnippets::flash(m_pathEdit->text());
+    return DialogInputs::pieces(input());
 }

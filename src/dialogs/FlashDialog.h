@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DialogInputs.h"
 #include "dialogs/SnippetDialog.h"
 
 class QLineEdit;
@@ -11,6 +12,10 @@ class FlashDialog : public SnippetDialog
 
 public:
     explicit FlashDialog(const DialogContext &context);
+
+    // The fields as one value, and filled from one (a tag being edited again).
+    DialogInputs::FlashInput input() const;
+    void setInput(const DialogInputs::FlashInput &input);
 
 protected:
     QStringList buildPieces() const override;

@@ -1,7 +1,5 @@
 #include "dialogs/FormDialog.h"
 
-#include "core/FormSnippets.h"
-
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -28,7 +26,21 @@ FormDialog::FormDialog(const DialogContext &context) : SnippetDialog(context, u"
     column->addWidget(createButtonRow());
 }
 
+DialogInputs::FormInput FormDialog::input() const
+{
+    DialogInputs::FormInput input;
+    input.method = m_methodCombo->currentText();
+    input.action = m_actionEdit->text();
+    return input;
+}
+
+void FormDialog::setInput(const DialogInputs::FormInput &input)
+{
+    m_methodCombo->setCurrentText(input.method);
+    m_actionEdit->setText(input.action);
+}
+
 QStringList FormDialog::buildPieces() const
 {
-    return FormSnippets::form(m_methodCombo->currentText(), m_actionEdit->text());
+    return DialogInputs::pieces(input());
 }

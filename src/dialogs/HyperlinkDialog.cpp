@@ -1,7 +1,5 @@
 #include "dialogs/HyperlinkDialog.h"
 
-#include "core/LinkSnippets.h"
-
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -63,8 +61,23 @@ QPushButton *HyperlinkDialog::schemeButton(const QString &objectName, const QStr
     return button;
 }
 
+DialogInputs::HyperlinkInput HyperlinkDialog::input() const
+{
+    DialogInputs::HyperlinkInput input;
+    input.url = m_urlEdit->text();
+    input.title = m_titleEdit->text();
+    input.target = m_targetCombo->currentText();
+    return input;
+}
+
+void HyperlinkDialog::setInput(const DialogInputs::HyperlinkInput &input)
+{
+    m_urlEdit->setText(input.url);
+    m_titleEdit->setText(input.title);
+    m_targetCombo->setCurrentText(input.target);
+}
+
 QStringList HyperlinkDialog::buildPieces() const
 {
-    return LinkSnippets::hyperlink(m_urlEdit->text(), m_titleEdit->text(),
-                                   m_targetCombo->currentText());
+    return DialogInputs::pieces(input());
 }

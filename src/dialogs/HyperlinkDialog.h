@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DialogInputs.h"
 #include "dialogs/SnippetDialog.h"
 
 class QComboBox;
@@ -12,6 +13,10 @@ class HyperlinkDialog : public SnippetDialog
 
 public:
     explicit HyperlinkDialog(const DialogContext &context);
+
+    // The fields as one value, and filled from one (a tag being edited again).
+    DialogInputs::HyperlinkInput input() const;
+    void setInput(const DialogInputs::HyperlinkInput &input);
 
 protected:
     QStringList buildPieces() const override;

@@ -1,7 +1,6 @@
 #include "dialogs/ImageDialog.h"
 
 #include "core/FileFilters.h"
-#include "core/ImageSnippets.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -54,15 +53,31 @@ ImageDialog::ImageDialog(const DialogContext &context)
     column->addWidget(createButtonRow());
 }
 
+DialogInputs::ImageInput ImageDialog::input() const
+{
+    DialogInputs::ImageInput input;
+    input.path = m_pathEdit->text();
+    input.width = m_widthEdit->text();
+    input.height = m_heightEdit->text();
+    input.align = m_alignCombo->currentText();
+    input.border = m_borderEdit->text();
+    input.alt = m_altEdit->text();
+    input.mapName = m_mapNameEdit->text();
+    return input;
+}
+
+void ImageDialog::setInput(const DialogInputs::ImageInput &input)
+{
+    m_pathEdit->setText(input.path);
+    m_widthEdit->setText(input.width);
+    m_heightEdit->setText(input.height);
+    m_alignCombo->setCurrentText(input.align);
+    m_borderEdit->setText(input.border);
+    m_altEdit->setText(input.alt);
+    m_mapNameEdit->setText(input.mapName);
+}
+
 QStringList ImageDialog::buildPieces() const
 {
-    ImageSnippets::ImageFields fields;
-    fields.path = m_pathEdit->text();
-    fields.width = m_widthEdit->text();
-    fields.height = m_heightEdit->text();
-    fields.align = m_alignCombo->currentText();
-    fields.border = m_borderEdit->text();
-    fields.alt = m_altEdit->text();
-    fields.mapName = m_mapNameEdit->text();
-    return ImageSnippets::imageWithMap(fields);
+    return DialogInputs::pieces(input());
 }

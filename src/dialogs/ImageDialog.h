@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DialogInputs.h"
 #include "dialogs/SnippetDialog.h"
 
 class QComboBox;
@@ -12,6 +13,10 @@ class ImageDialog : public SnippetDialog
 
 public:
     explicit ImageDialog(const DialogContext &context);
+
+    // The fields as one value, and filled from one (a tag being edited again).
+    DialogInputs::ImageInput input() const;
+    void setInput(const DialogInputs::ImageInput &input);
 
 protected:
     QStringList buildPieces() const override;

@@ -1,6 +1,7 @@
 #include "dialogs/ScriptDialog.h"
 
 #include "core/ScriptSnippets.h"
+#include "toolkit/SourceEditor.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -38,10 +39,56 @@ ScriptDialog::ScriptDialog(const DialogContext &context)
     layout->addWidget(createButtonRow());
 }
 
+namespace {
+
+QString lineBreakOf(LineEnding ending)
+{
+    switch (ending) {
+    case LineEnding::Lf:
+        return u"\n"_s;
+    case LineEnding::Cr:
+        return u"\r"_s;
+    case LineEnding::CrLf:
+        break;
+    }
+    return u"\r\n"_s;
+}
+
+// The text as the body field shows it: every line break a '\n'.
+QString withNewlines(QString body)
+{
+    return body.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+}
+
+} // namespace
+
+DialogInputs::ScriptInput ScriptDialog::input() const
+{
+    QString body = m_scriptContentEdit->toPlainText();
+    if (!m_filledBody.isNull() && body == withNewlines(m_filledBody))
+        body = m_filledBody; // untouched: its bytes stay, mixed line breaks and all
+    else
+        body.replace(u'\n', m_lineBreak);
+    return {m_scriptLanguageCombo->currentText(), body};
+}
+
+void ScriptDialog::setInput(const DialogInputs::ScriptInput &input)
+{
+    m_scriptLanguageCombo->setCurrentText(input.language);
+    m_filledBody = input.body.isNull() ? u""_s : input.body;
+    const qsizetype lineBreak = input.body.indexOf(u'\n');
+    if (lineBreak > 0 && input.body[lineBreak - 1] == u'\r')
+        m_lineBreak = u"\r\n"_s;
+    else if (lineBreak >= 0)
+        m_lineBreak = u"\n"_s;
+    else if (input.body.contains(u'\r'))
+        m_lineBreak = u"\r"_s;
+    else if (context().editor) // a one-line body: lines typed now break as the page's do
+        m_lineBreak = lineBreakOf(context().editor->lineEnding());
+    m_scriptContentEdit->setPlainText(withNewlines(input.body));
+}
+
 QStringList ScriptDialog::buildPieces() const
 {
-    // A line break typed into the body is CR LF, like every line break of the snippets.
-    QString body = m_scriptContentEdit->toPlainText();
-    body.replace(u'\n', u"\r\n"_s);
-    return ScriptSnippets::scriptBlock(m_scriptLanguageCombo->currentText(), body);
+    return DialogInputs::pieces(input());
 }

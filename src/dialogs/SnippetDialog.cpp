@@ -138,7 +138,9 @@ void SnippetDialog::updatePreview()
         return;
     // Read-only for the user; Scintilla refuses the program's changes too while it is set.
     m_preview->setReadOnly(false);
-    m_preview->loadUtf8(previewPieces().join(QString()).toUtf8());
+    const QString text =
+        m_replacingPreview ? m_replacingPreview() : previewPieces().join(QString());
+    m_preview->loadUtf8(text.toUtf8());
     m_preview->setReadOnly(true);
 }
 
@@ -177,8 +179,26 @@ void SnippetDialog::watchFields()
     }
 }
 
+void SnippetDialog::setReplacing(std::function<QString()> preview, std::function<void()> apply)
+{
+    m_replacingPreview = std::move(preview);
+    m_apply = std::move(apply);
+    schedulePreview();
+}
+
+bool SnippetDialog::confirmReplacing()
+{
+    if (!m_apply)
+        return false;
+    m_apply();
+    accept();
+    return true;
+}
+
 void SnippetDialog::confirm()
 {
+    if (confirmReplacing())
+        return;
     insertPieces(buildPieces());
     if (closesOnConfirm())
         accept();

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class QBoxLayout;
 class QComboBox;
 class QDialogButtonBox;
@@ -40,6 +42,11 @@ public:
     // The preview's text; empty while it is hidden.
     QString previewText() const;
     static constexpr int PreviewHeight = 120;
+
+    // Re-editing a tag of the document: 确定 calls `apply` in place of inserting and closes
+    // the dialog, and the preview shows `preview()`, the text that takes the tag's place.
+    void setReplacing(std::function<QString()> preview, std::function<void()> apply);
+    bool isReplacing() const { return bool(m_apply); }
 
     // A file picker's state that lasts for one opening of a dialog: the last chosen path.
     struct FileDialogState
@@ -82,6 +89,9 @@ protected:
 
     // Inserts the pieces into the editor, in order.
     void insertPieces(const QStringList &pieces);
+    // The 确定 of a re-edit: applies the fields to the tag and closes. False when the dialog
+    // is not re-editing (it inserts).
+    bool confirmReplacing();
 
     // A label whose buddy is `field`, so the field's accessible name is the label's text.
     QLabel *labelFor(const QString &text, QWidget *field, QWidget *parent = nullptr);
@@ -105,4 +115,6 @@ private:
     QList<QPointer<QObject>> m_watched;
     class SourceEditor *m_preview = nullptr;
     class QTimer *m_previewTimer = nullptr;
+    std::function<QString()> m_replacingPreview;
+    std::function<void()> m_apply;
 };

@@ -1,7 +1,6 @@
 #include "dialogs/StylesheetLinkDialog.h"
 
 #include "core/FileFilters.h"
-#include "core/FormSnippets.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -29,7 +28,19 @@ StylesheetLinkDialog::StylesheetLinkDialog(const DialogContext &context)
     column->addWidget(createButtonRow());
 }
 
+DialogInputs::StylesheetLinkInput StylesheetLinkDialog::input() const
+{
+    DialogInputs::StylesheetLinkInput input;
+    input.path = m_pathEdit->text();
+    return input;
+}
+
+void StylesheetLinkDialog::setInput(const DialogInputs::StylesheetLinkInput &input)
+{
+    m_pathEdit->setText(input.path);
+}
+
 QStringList StylesheetLinkDialog::buildPieces() const
 {
-    return FormSnippets::stylesheetLink(m_pathEdit->text());
+    return DialogInputs::pieces(input());
 }

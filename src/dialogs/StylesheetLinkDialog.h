@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DialogInputs.h"
 #include "dialogs/SnippetDialog.h"
 
 class QLineEdit;
@@ -11,6 +12,10 @@ class StylesheetLinkDialog : public SnippetDialog
 
 public:
     explicit StylesheetLinkDialog(const DialogContext &context);
+
+    // The fields as one value, and filled from one (a tag being edited again).
+    DialogInputs::StylesheetLinkInput input() const;
+    void setInput(const DialogInputs::StylesheetLinkInput &input);
 
 protected:
     QStringList buildPieces() const override;

@@ -1,6 +1,5 @@
 #include "dialogs/TextFieldDialog.h"
 
-#include "core/TextFieldSnippets.h"
 #include "dialogs/ListRows.h"
 #include "toolkit/DialogOpener.h"
 #include "toolkit/OkCancelButtons.h"
@@ -131,30 +130,61 @@ QWidget *TextFieldDialog::createMultiLinePage()
     return page;
 }
 
-QStringList TextFieldDialog::buildPieces() const
+DialogInputs::TextFieldInput TextFieldDialog::fieldInput() const
 {
-    return TextFieldSnippets::textField(m_fieldNameEdit->text(), m_fieldValueEdit->text(),
-                                        m_passwordYesRadio->isChecked());
+    return {m_fieldNameEdit->text(), m_fieldValueEdit->text(), m_passwordYesRadio->isChecked()};
 }
 
-QStringList TextFieldDialog::buildAreaPieces() const
+DialogInputs::TextAreaInput TextFieldDialog::areaInput() const
 {
-    QStringList lines;
-    lines.reserve(m_initialLinesList->count());
+    DialogInputs::TextAreaInput input{
+        m_areaNameEdit->text(), m_areaWidthEdit->text(), m_areaHeightEdit->text(), {}};
+    input.lines.reserve(m_initialLinesList->count());
     for (int row = 0; row < m_initialLinesList->count(); ++row)
-        lines << m_initialLinesList->item(row)->text();
-    return TextFieldSnippets::textArea(m_areaNameEdit->text(), m_areaWidthEdit->text(),
-                                       m_areaHeightEdit->text(), lines);
+        input.lines << m_initialLinesList->item(row)->text();
+    return input;
+}
+
+void TextFieldDialog::setInput(const DialogInputs::TextFieldInput &input)
+{
+    m_fieldNameEdit->setText(input.name);
+    m_fieldValueEdit->setText(input.value);
+    (input.password ? m_passwordYesRadio : m_passwordNoRadio)->setChecked(true);
+    showPageAlone(0);
+}
+
+void TextFieldDialog::setInput(const DialogInputs::TextAreaInput &input)
+{
+    m_areaNameEdit->setText(input.name);
+    m_areaWidthEdit->setText(input.width);
+    m_areaHeightEdit->setText(input.height);
+    m_initialLinesList->clear();
+    m_initialLinesList->addItems(input.lines);
+    showPageAlone(1);
+}
+
+void TextFieldDialog::showPageAlone(int index)
+{
+    m_tabs->setCurrentIndex(index);
+    for (int page = 0; page < m_tabs->count(); ++page)
+        m_tabs->setTabEnabled(page, page == index);
+}
+
+QStringList TextFieldDialog::buildPieces() const
+{
+    return DialogInputs::pieces(fieldInput());
 }
 
 QStringList TextFieldDialog::previewPieces() const
 {
-    return m_tabs->currentIndex() == 1 ? buildAreaPieces() : buildPieces();
+    return m_tabs->currentIndex() == 1 ? DialogInputs::pieces(areaInput()) : buildPieces();
 }
 
 void TextFieldDialog::insertTextArea()
 {
-    insertPieces(buildAreaPieces());
+    if (confirmReplacing())
+        return;
+    insertPieces(DialogInputs::pieces(areaInput()));
 }
 
 void TextFieldDialog::showAddLineDialog()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DialogInputs.h"
 #include "dialogs/AddLineDialog.h"
 #include "dialogs/SnippetDialog.h"
 
@@ -22,18 +23,25 @@ public:
     // The open AddLineDialog, if any.
     AddLineDialog *addLineDialog() const { return m_addLineDialog; }
 
+    // Each page's fields as one value. Filling a page from a tag being edited again shows
+    // that page alone: the tag stays the kind of field it is.
+    DialogInputs::TextFieldInput fieldInput() const;
+    DialogInputs::TextAreaInput areaInput() const;
+    void setInput(const DialogInputs::TextFieldInput &input);
+    void setInput(const DialogInputs::TextAreaInput &input);
+
 protected:
-    QStringList buildPieces() const override;   // the single-line page's input
+    QStringList buildPieces() const override;   // the single-line page's field
     QStringList previewPieces() const override; // the page in front's
 
 private:
     QWidget *createSingleLinePage();
     QWidget *createMultiLinePage();
-    QStringList buildAreaPieces() const;
     void insertTextArea();
     void showAddLineDialog();
     void appendInitialLine(const QString &text);
     void deleteInitialLine();
+    void showPageAlone(int index);
 
     QLineEdit *m_fieldNameEdit = nullptr;
     QLineEdit *m_fieldValueEdit = nullptr;

@@ -1,7 +1,5 @@
 #include "dialogs/VideoDialog.h"
 
-#include "core/MediaSnippets.h"
-
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -34,7 +32,23 @@ VideoDialog::VideoDialog(const DialogContext &context)
     column->addWidget(createButtonRow());
 }
 
+DialogInputs::VideoInput VideoDialog::input() const
+{
+    DialogInputs::VideoInput input;
+    input.path = m_pathEdit->text();
+    input.width = m_widthEdit->text();
+    input.height = m_heightEdit->text();
+    return input;
+}
+
+void VideoDialog::setInput(const DialogInputs::VideoInput &input)
+{
+    m_pathEdit->setText(input.path);
+    m_widthEdit->setText(input.width);
+    m_heightEdit->setText(input.height);
+}
+
 QStringList VideoDialog::buildPieces() const
 {
-    return MediaSnippets::video(m_pathEdit->text(), m_widthEdit->text(), m_heightEdit->text());
+    return DialogInputs::pieces(input());
 }

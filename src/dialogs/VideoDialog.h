@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DialogInputs.h"
 #include "dialogs/SnippetDialog.h"
 
 class QLineEdit;
@@ -11,6 +12,10 @@ class VideoDialog : public SnippetDialog
 
 public:
     explicit VideoDialog(const DialogContext &context);
+
+    // The fields as one value, and filled from one (a tag being edited again).
+    DialogInputs::VideoInput input() const;
+    void setInput(const DialogInputs::VideoInput &input);
 
 protected:
     QStringList buildPieces() const override;

@@ -15,7 +15,8 @@ enum class CommandState
     Undo,      // the editor has something to undo
     Redo,      // ... something to redo
     Selection, // text is selected
-    Clipboard  // the clipboard holds text
+    Clipboard, // the clipboard holds text
+    Writable   // the text may be changed (not while a page loads)
 };
 
 // One command: its stable id, what it does, the keys that run it from the menu bar, and what

@@ -233,6 +233,26 @@ void SourceEditor::insertSnippet(const QString &text)
     settle();
 }
 
+void SourceEditor::replaceRange(qint64 start, qint64 end, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(start), static_cast<long>(end));
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    SendScintilla(SCI_GOTOPOS, SendScintilla(SCI_GETTARGETEND));
+    SendScintilla(SCI_ENDUNDOACTION);
+    SendScintilla(SCI_SCROLLCARET);
+    settle();
+}
+
+void SourceEditor::setReadOnly(bool readOnly)
+{
+    const bool was = isReadOnly();
+    QsciScintilla::setReadOnly(readOnly);
+    if (was != readOnly)
+        emit readOnlyChanged(readOnly);
+}
+
 void SourceEditor::undo()
 {
     QsciScintilla::undo();

@@ -32,10 +32,14 @@ public:
     // Replaces the selection, or inserts at the caret; the caret ends behind the text and
     // nothing is selected. One undo step.
     void insertSnippet(const QString &text);
+    // Replaces the bytes start..end with `text` as one undo step; the caret ends behind it.
+    void replaceRange(qint64 start, qint64 end, const QString &text);
     // The commands that put text back or in report it before they return, as insertSnippet.
     void undo() override;
     void redo() override;
     void paste() override;
+    // As QsciScintilla's, and reported by readOnlyChanged.
+    void setReadOnly(bool readOnly) override;
 
     // The buffer itself, without a copy; valid until the next change.
     QByteArrayView utf8Text() const;
@@ -127,6 +131,8 @@ signals:
     void formatChanged();
     // loadUtf8 replaced the whole text (it reports no single changes).
     void documentLoaded();
+    // The text became read-only (while a page loads) or editable again.
+    void readOnlyChanged(bool readOnly);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
