@@ -827,6 +827,7 @@ void SnippetDialogsTest::reEditLeavesAnUntouchedTagAsItIs()
     snippetDialog->setPreviewShown(true);
     QTRY_VERIFY(!snippetDialog->previewText().isEmpty());
     QVERIFY(text.contains(snippetDialog->previewText()));
+    TestKit::screenshot(dialog, u"re-edit "_s + QString::fromUtf8(QTest::currentDataTag()));
     snippetDialog->setPreviewShown(false);
 
     QPushButton *ok = shownOkButton(dialog);
