@@ -926,6 +926,19 @@ void SnippetDialogsTest::reEditNeedsATagAndAWritableText()
         QCOMPARE(window.statusPanels()->currentMessage(), u"光标处没有可以编辑的标签"_s);
     }
 
+    // Ctrl+E in the editor reaches the command (Scintilla keeps no binding of its own for it).
+    TestKit::setWholeText(editor, u"<b><a href=\"x\">y</a></b>"_s);
+    editor->selectRange(5, 5);
+    window.activateWindow();
+    editor->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(editor, Qt::Key_E, Qt::ControlModifier);
+    const QList<QDialog *> shown = shownDialogs(&window);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(textOf(shown.constFirst(), u"urlEdit"_s), u"x"_s);
+    click(shown.constFirst(), u"cancelButton"_s);
+    QCOMPARE(TestKit::wholeText(editor), u"<b><a href=\"x\">y</a></b>"_s);
+
     // A page still loading cannot be changed: the items are off until it is whole.
     editor->setReadOnly(true);
     for (QAction *action : std::as_const(actions))
