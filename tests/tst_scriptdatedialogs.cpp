@@ -138,6 +138,10 @@ void ScriptDateDialogsTest::scriptDialogInsertsAndCloses()
         QTest::keyClicks(language, typed);
     }
     part<QPlainTextEdit>(dialog, u"scriptContentEdit"_s)->setPlainText(body);
+    // The preview shows what 确定 then inserts.
+    dialog->setPreviewShown(true);
+    QTRY_COMPARE(dialog->previewText(), inserted);
+    dialog->setPreviewShown(false);
     click(dialog->okButton());
 
     QCOMPARE(session.text(), inserted);
@@ -215,6 +219,9 @@ void ScriptDateDialogsTest::dateDialogInsertsAndCloses()
         QTest::mouseClick(dates->viewport(), Qt::LeftButton, {},
                           dates->visualItemRect(dates->item(date)).center());
     }
+    dialog->setPreviewShown(true);
+    QTRY_COMPARE(dialog->previewText(), inserted);
+    dialog->setPreviewShown(false);
     click(dialog->okButton());
 
     QCOMPARE(session.text(), inserted);

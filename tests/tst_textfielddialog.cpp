@@ -153,6 +153,10 @@ void TextFieldDialogTest::singleLineInsertsAndCloses()
     part<QLineEdit>(page, u"fieldValueEdit"_s)->setText(value);
     if (!radio.isEmpty())
         click(part<QRadioButton>(page, radio));
+    // The preview shows what 确定 then inserts.
+    dialog->setPreviewShown(true);
+    QTRY_COMPARE(dialog->previewText(), inserted);
+    dialog->setPreviewShown(false);
     click(part<QPushButton>(page, u"okButton"_s));
 
     QCOMPARE(session.text(), inserted);
@@ -199,11 +203,14 @@ void TextFieldDialogTest::multiLineInsertsTextAreasAndStaysOpen()
     part<QLineEdit>(page, u"areaNameEdit"_s)->setText(u"memo"_s);
     part<QLineEdit>(page, u"areaWidthEdit"_s)->setText(u"60"_s);
     part<QLineEdit>(page, u"areaHeightEdit"_s)->setText(u"5"_s);
+    const QString filled = u"<textarea rows=\"5\" name=\"memo\" cols=\"60\">\r\n"
+                           u"first\r\n\r\n<b>last</b>\r\n</textarea>"_s;
+    dialog->setPreviewShown(true); // the page in front's text area, rows added included
+    QTRY_COMPARE(dialog->previewText(), filled);
+    dialog->setPreviewShown(false);
     click(ok);
     click(ok);
 
-    const QString filled = u"<textarea rows=\"5\" name=\"memo\" cols=\"60\">\r\n"
-                           u"first\r\n\r\n<b>last</b>\r\n</textarea>"_s;
     QCOMPARE(session.text(), empty + filled + filled);
     QVERIFY(dialog->isVisible());
     QCOMPARE(items(linesOf(dialog)), (QStringList{u"first"_s, QString(), u"<b>last</b>"_s}));
