@@ -246,6 +246,19 @@ LineEnding detectLineEnding(QByteArrayView bytes)
     return LineEnding::CrLf;
 }
 
+QString lineBreakText(LineEnding ending)
+{
+    switch (ending) {
+    case LineEnding::Lf:
+        return QStringLiteral("\n");
+    case LineEnding::Cr:
+        return QStringLiteral("\r");
+    case LineEnding::CrLf:
+        break;
+    }
+    return QStringLiteral("\r\n");
+}
+
 qint64 encodedSize(QByteArrayView utf8, TextEncoding encoding)
 {
     if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom)

@@ -48,6 +48,8 @@ std::optional<TextEncoding> declaredEncoding(QByteArrayView bytes);
 
 // The first line end in the text, CR LF when there is none.
 LineEnding detectLineEnding(QByteArrayView bytes);
+// The characters of a line end: "\r\n", "\n" or "\r".
+QString lineBreakText(LineEnding ending);
 
 // Bytes that `utf8` takes in `encoding`, without a byte-order mark. Cheap for ASCII.
 qint64 encodedSize(QByteArrayView utf8, TextEncoding encoding);

@@ -1,6 +1,7 @@
 #include "dialogs/ScriptDialog.h"
 
 #include "core/ScriptSnippets.h"
+#include "core/TextEncoding.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QBoxLayout>
@@ -41,19 +42,6 @@ ScriptDialog::ScriptDialog(const DialogContext &context)
 
 namespace {
 
-QString lineBreakOf(LineEnding ending)
-{
-    switch (ending) {
-    case LineEnding::Lf:
-        return u"\n"_s;
-    case LineEnding::Cr:
-        return u"\r"_s;
-    case LineEnding::CrLf:
-        break;
-    }
-    return u"\r\n"_s;
-}
-
 // The text as the body field shows it: every line break a '\n'.
 QString withNewlines(QString body)
 {
@@ -76,15 +64,10 @@ void ScriptDialog::setInput(const DialogInputs::ScriptInput &input)
 {
     m_scriptLanguageCombo->setCurrentText(input.language);
     m_filledBody = input.body.isNull() ? u""_s : input.body;
-    const qsizetype lineBreak = input.body.indexOf(u'\n');
-    if (lineBreak > 0 && input.body[lineBreak - 1] == u'\r')
-        m_lineBreak = u"\r\n"_s;
-    else if (lineBreak >= 0)
-        m_lineBreak = u"\n"_s;
-    else if (input.body.contains(u'\r'))
-        m_lineBreak = u"\r"_s;
+    if (input.body.contains(u'\n') || input.body.contains(u'\r'))
+        m_lineBreak = Encodings::lineBreakText(Encodings::detectLineEnding(input.body.toUtf8()));
     else if (context().editor) // a one-line body: lines typed now break as the page's do
-        m_lineBreak = lineBreakOf(context().editor->lineEnding());
+        m_lineBreak = Encodings::lineBreakText(context().editor->lineEnding());
     m_scriptContentEdit->setPlainText(withNewlines(input.body));
 }
 
