@@ -18,18 +18,21 @@
 
 using namespace Qt::StringLiterals;
 
-// A file being read into a document that is not shown yet.
+// A file being read into a fresh document: shown as it fills when read in the background,
+// made the editor's only once whole and accepted.
 struct DocumentController::Load
 {
     QString path;
     bool keepCaretLine = false;
+    int caretLine = 1; // of the text shown before
+    QString remark;    // the status bar's last word once the file is open
     DiskStamp stamp;
     qint64 size = 0;
     quint64 generation = 0;
     std::unique_ptr<SourceEditor::Loader> loader;
     std::atomic<bool> cancelled = false;
     std::atomic<bool> noMemory = false;
-    bool blockedKeystroke = false;
+    QString refused; // what the user tried meanwhile, and why it waits
     int percent = -1;
     ReadResult result;
 
@@ -111,12 +114,8 @@ DocumentController::DocumentController(SourceEditor *editor, UiServices *ui, QWi
         m_byteSize -= Encodings::encodedSize(utf8, m_encoding);
     });
     connect(m_editor, &SourceEditor::textAboutToChange, this, [this] { setModified(true); });
-    connect(m_editor, &QsciScintillaBase::SCN_MODIFYATTEMPTRO, this, [this] {
-        if (!m_load)
-            return;
-        m_load->blockedKeystroke = true;
-        showLoadProgress(m_load->generation, m_load->percent);
-    });
+    connect(m_editor, &QsciScintillaBase::SCN_MODIFYATTEMPTRO, this,
+            [this] { refusedWhileLoading(u"文件打开完成之前不能修改文本"_s); });
 }
 
 bool DocumentController::askToSave()
@@ -193,13 +192,15 @@ bool DocumentController::openFile(const QString &path)
     return loadFile(path, false);
 }
 
-bool DocumentController::loadFile(const QString &path, bool keepCaretLine)
+bool DocumentController::loadFile(const QString &path, bool keepCaretLine, const QString &remark)
 {
     cancelLoad();
     const QString shown = QDir::toNativeSeparators(path);
     auto load = std::make_unique<Load>();
     load->path = path;
     load->keepCaretLine = keepCaretLine;
+    load->caretLine = m_editor->caretLine();
+    load->remark = remark;
     // Stamped before reading: a write that lands while we read is noticed next time.
     load->stamp = DiskStamp::of(path);
     const QFileInfo info(path);
@@ -216,16 +217,17 @@ bool DocumentController::loadFile(const QString &path, bool keepCaretLine)
             return false;
         }
     }
-    load->loader = m_editor->createLoader(load->size);
     if (load->size <= m_backgroundLoadSize) {
+        load->loader = m_editor->createLoader(load->size);
         runLoad(*load);
         return completeLoad(*load);
     }
+    // The new text shows as it arrives, read-only; the old one is kept aside until the new
+    // one is whole and accepted.
+    load->loader = m_editor->createLoader(load->size, true);
     load->generation = ++m_loadGeneration;
     Load *running = load.get();
     m_load = std::move(load);
-    // The shown text stays as it is until the new one is whole: it is read-only meanwhile.
-    m_editor->setReadOnly(true);
     showLoadProgress(running->generation, 0);
     running->worker = std::thread([this, running] {
         runLoad(*running);
@@ -299,9 +301,21 @@ void DocumentController::showLoadProgress(quint64 generation, int percent)
         return;
     m_load->percent = percent;
     QString text = u"正在打开… %1%"_s.arg(std::max(0, percent));
-    if (m_load->blockedKeystroke)
-        text += u"　文件打开完成之前不能修改文本"_s;
+    if (!m_load->refused.isEmpty())
+        text += u"　"_s + m_load->refused;
     emit notice(text);
+}
+
+// Tells in the status bar why an action waits for the load; false when none is running.
+bool DocumentController::refusedWhileLoading(const QString &why)
+{
+    if (!isLoading())
+        return false;
+    if (m_load) {
+        m_load->refused = why;
+        showLoadProgress(m_load->generation, m_load->percent);
+    }
+    return true;
 }
 
 void DocumentController::onLoadDone(quint64 generation)
@@ -309,6 +323,19 @@ void DocumentController::onLoadDone(quint64 generation)
     if (!m_load || m_load->generation != generation)
         return;
     finishLoading();
+}
+
+bool DocumentController::showArrivedText()
+{
+    if (!m_load)
+        return false;
+    {
+        std::unique_lock lock(m_load->mutex);
+        m_load->changed.wait(
+            lock, [this] { return !m_load->waiting.empty() || m_load->done || m_load->cancelled; });
+    }
+    m_load->take();
+    return true;
 }
 
 void DocumentController::finishLoading()
@@ -331,17 +358,21 @@ void DocumentController::finishLoading()
         load->worker.join();
     if (load->noMemory)
         load->result.ok = false;
-    m_editor->setReadOnly(false);
     emit notice(QString());
-    emit loadFinished(completeLoad(*load));
+    bool opened = false;
+    {
+        // Still loading while the lossless question is open: nothing saves the new text yet.
+        const QScopedValueRollback deciding(m_deciding, true);
+        opened = completeLoad(*load);
+    }
+    emit loadFinished(opened);
 }
 
 void DocumentController::cancelLoad()
 {
     if (!m_load)
         return;
-    m_load.reset(); // stops the worker, frees the unshown document
-    m_editor->setReadOnly(false);
+    m_load.reset(); // stops the worker, frees the new document and shows the old one again
     emit notice(QString());
 }
 
@@ -352,6 +383,7 @@ bool DocumentController::completeLoad(Load &load)
     const QString shown = QDir::toNativeSeparators(path);
     ReadResult &result = load.result;
     if (!result.ok) {
+        load.loader.reset(); // the old text is back before the reason is told
         const QString reason = load.noMemory ? u"内存不足"_s : result.error;
         if (load.noMemory || !result.stopped)
             m_ui->showError(m_dialogParent, u"打开文件"_s,
@@ -364,9 +396,12 @@ bool DocumentController::completeLoad(Load &load)
             m_dialogParent, u"打开文件"_s,
             u"文件“%1”中有不能按 %2 解读的字节。打开后这些字节会显示为替换字符，"
             "保存时不能还原。仍要打开吗？"_s.arg(shown, Encodings::displayName(doc.encoding)))) {
+        load.loader.reset();
         return false;
     }
-    const int caretLine = m_editor->caretLine();
+    // The caret still at the start: the user did not move it while the text arrived.
+    const bool caretUntouched =
+        load.generation == 0 || (m_editor->caretLine() == 1 && m_editor->caretColumn() == 1);
     m_editor->adoptLoaded(std::move(load.loader));
     // A lossy text no longer encodes to the file's bytes: its size is what it saves to.
     m_byteSize = doc.byteSize >= 0 ? doc.byteSize
@@ -375,8 +410,8 @@ bool DocumentController::completeLoad(Load &load)
     m_editor->setLanguage(path.endsWith(u".css"_s, Qt::CaseInsensitive)
                               ? SourceEditor::Language::Css
                               : SourceEditor::Language::Html);
-    if (load.keepCaretLine)
-        m_editor->goToLine(caretLine);
+    if (load.keepCaretLine && caretUntouched)
+        m_editor->goToLine(load.caretLine);
     resetIdentity(path, doc.encoding);
     m_diskStamp = m_seenStamp = load.stamp;
     setModified(false);
@@ -385,6 +420,8 @@ bool DocumentController::completeLoad(Load &load)
     emit fileUsed(path);
     if (m_editor->hasVeryLongLines())
         emit notice(u"此文件含有很长的行：为保持流畅，这些行不着色，只显示开头的一部分。"_s);
+    if (!load.remark.isEmpty())
+        emit notice(load.remark);
     return true;
 }
 
@@ -439,8 +476,7 @@ void DocumentController::checkDiskChange()
         return;
     }
     if (!m_modified) {
-        if (loadFile(m_filePath, true))
-            emit notice(u"文件“%1”已被其他程序修改，已重新载入。"_s.arg(shown));
+        loadFile(m_filePath, true, u"文件“%1”已被其他程序修改，已重新载入。"_s.arg(shown));
         return;
     }
     const int choice = m_ui->askChoice(
@@ -481,6 +517,8 @@ DocumentController::confirmOverwriteOfChange(const QString &path)
 
 bool DocumentController::saveDocumentAs()
 {
+    if (refusedWhileLoading(u"文件打开完成之前不能保存"_s))
+        return false;
     const auto path =
         m_ui->chooseSaveFile(m_dialogParent, u"保存"_s, pickerStart(),
                              FileFilters::toNameFilters(FileFilters::documentFilter()));
@@ -493,6 +531,9 @@ bool DocumentController::saveDocumentAs()
 
 bool DocumentController::saveToFile(const QString &path)
 {
+    // The text shown is not whole yet: it must never go over a file.
+    if (refusedWhileLoading(u"文件打开完成之前不能保存"_s))
+        return false;
     const QString shown = QDir::toNativeSeparators(path);
     switch (confirmOverwriteOfChange(path)) {
     case OverwriteAnswer::Proceed:
