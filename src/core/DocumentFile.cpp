@@ -495,7 +495,7 @@ ReadResult decodeStream(ByteSource &source, const TextSink &sink)
                 break;
             }
             if (sink.progress)
-                sink.progress(source.position(), result.fileSize);
+                sink.progress(attempt.skip + body, result.fileSize);
             if (last)
                 break;
             slice = part = following;

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -37,7 +38,8 @@ struct DocumentController::Load
     ReadResult result;
 
     // The worker reads and decodes; the UI thread puts the pieces into the document, which
-    // belongs to it. A few pieces wait at most, so memory stays a few slices.
+    // belongs to it. A few pieces wait at most, so memory stays a few slices, and their
+    // buffers go round again: fresh memory costs more than the copy into it.
     struct Piece
     {
         bool restart = false;
@@ -48,7 +50,24 @@ struct DocumentController::Load
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Piece> waiting;
+    std::vector<QByteArray> spare;
     bool done = false;
+
+    // On the worker: a piece holding a copy of `utf8`, in a buffer used before if there is one.
+    Piece copyOf(QByteArrayView utf8)
+    {
+        Piece piece;
+        {
+            const std::lock_guard lock(mutex);
+            if (!spare.empty()) {
+                piece.utf8 = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        piece.utf8.resize(utf8.size());
+        std::memcpy(piece.utf8.data(), utf8.data(), size_t(utf8.size()));
+        return piece;
+    }
 
     // On the worker: queues a piece; true when it was the first waiting (the UI thread needs
     // a nudge). False when the load was cancelled meanwhile.
@@ -66,6 +85,7 @@ struct DocumentController::Load
     // On the UI thread: puts the waiting pieces into the document.
     void take()
     {
+
         std::deque<Piece> pieces;
         {
             const std::lock_guard lock(mutex);
@@ -81,6 +101,11 @@ struct DocumentController::Load
                 cancelled = true;
                 changed.notify_all();
             }
+        }
+        const std::lock_guard lock(mutex);
+        for (Piece &piece : pieces) {
+            if (!piece.restart && spare.size() < MaxWaiting + 2)
+                spare.push_back(std::move(piece.utf8));
         }
     }
     void stop()
@@ -264,12 +289,17 @@ void DocumentController::runLoad(Load &load)
         return true;
     };
     int posted = 0;
+    // The text's size is not known before it is decoded; what the first slices decode to
+    // tells it closely enough, for most pages, to make the room for it once, off the UI thread.
+    qint64 decoded = 0;
+    bool reserved = false;
     const TextSink sink{
         [&](QByteArrayView utf8) {
             if (load.cancelled)
                 return false;
+            decoded += utf8.size();
             if (background)
-                return hand({false, utf8.toByteArray()});
+                return hand(load.copyOf(utf8));
             if (!load.loader->append(utf8)) {
                 load.noMemory = true;
                 return false;
@@ -279,11 +309,17 @@ void DocumentController::runLoad(Load &load)
         [&] {
             if (load.cancelled)
                 return false;
+            decoded = 0;
             return background ? hand({true, {}}) : load.loader->restart();
         },
         [&](qint64 done, qint64 total) {
             if (!background || total <= 0)
                 return;
+            if (!reserved && decoded > 0 && done > 0) {
+                reserved = true;
+                const double ratio = double(decoded) / double(done);
+                load.loader->reserve(qint64(double(total) * ratio * 1.02) + (qint64(1) << 20));
+            }
             const int percent = int(std::min<qint64>(99, done * 100 / total));
             if (percent == posted)
                 return;

@@ -11,8 +11,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -120,6 +122,10 @@ struct SourceEditor::Loader::Parts
     std::unique_ptr<QsciScintillaBase> view;
     bool shown = false;
     SourceEditor *editor = nullptr; // shown: the editor filled, while it lives
+    // Shown: a view of no use but to make the large document on the reading thread, which
+    // then waits here for the window's thread to take it.
+    std::unique_ptr<QsciScintillaBase> maker;
+    std::atomic<void *> reserved = nullptr;
     // Shown: the former document's selection and scroll position.
     long anchor = 0;
     long caret = 0;
@@ -301,12 +307,34 @@ SourceEditor::Loader::~Loader()
 {
     if (m_parts->editor)
         m_parts->editor->restoreFormer(*m_parts);
+    if (void *document = m_parts->reserved.exchange(nullptr))
+        m_parts->maker->SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
+}
+
+bool SourceEditor::Loader::reserve(qint64 bytes)
+{
+    if (!m_parts->shown || m_parts->reserved)
+        return false;
+    // SCI_CREATEDOCUMENT only makes a new document, with room for `bytes`: no state of the
+    // view it is sent to is read or changed but its error status, and no other thread
+    // sends to that view.
+    const long document = m_parts->maker->SendScintilla(
+        QsciScintillaBase::SCI_CREATEDOCUMENT,
+        static_cast<unsigned long>(std::clamp<qint64>(bytes, 0, std::numeric_limits<int>::max())),
+        0L);
+    m_parts->reserved = reinterpret_cast<void *>(document);
+    return document != 0;
 }
 
 bool SourceEditor::Loader::append(QByteArrayView utf8)
 {
-    if (m_parts->shown)
-        return m_parts->editor && m_parts->editor->appendShown(utf8);
+    if (m_parts->shown) {
+        if (!m_parts->editor)
+            return false;
+        if (m_parts->reserved)
+            m_parts->editor->moveToReserved(*m_parts);
+        return m_parts->editor->appendShown(utf8);
+    }
     QsciScintillaBase *filler = m_parts->view.get();
     filler->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()),
                           utf8.data());
@@ -350,12 +378,17 @@ std::unique_ptr<SourceEditor::Loader> SourceEditor::createLoader(qint64 sizeHint
     parts.xOffset = SendScintilla(SCI_GETXOFFSET);
     m_shownLoader = loader.get();
 
+    parts.maker = std::make_unique<QsciScintillaBase>();
+    parts.maker->SendScintilla(SCI_SETMODEVENTMASK, 0L);
+
+    // The first screen comes in a small document: the one with room for all (see reserve())
+    // takes a while to make. A small text gets its room at once.
     m_silent = true;
     m_pendingLength = 0;
     showDocument(SendScintillaPtrResult(SCI_CREATEDOCUMENT));
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
     SendScintilla(SCI_SETSTATUS, 0L);
-    SendScintilla(SCI_ALLOCATE, bytes);
+    SendScintilla(SCI_ALLOCATE, std::min(bytes, 1UL << 20));
     // Nothing but the loader writes until the load is adopted.
     SendScintilla(SCI_SETREADONLY, 1L);
     m_silent = false;
@@ -384,6 +417,35 @@ bool SourceEditor::clearShown()
     SendScintilla(SCI_SETREADONLY, 1L);
     m_silent = false;
     return true;
+}
+
+// The text shown so far goes over to the document made with room for all of it, which takes
+// the small one's place unseen: same text, caret and view.
+void SourceEditor::moveToReserved(Loader::Parts &parts)
+{
+    void *document = parts.reserved.exchange(nullptr);
+    QsciScintillaBase *maker = parts.maker.get();
+    // Filled through the maker's view, which takes over the reference it came with.
+    maker->SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    maker->SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    maker->SendScintilla(SCI_SETCODEPAGE, long(SC_CP_UTF8));
+    maker->SendScintilla(SCI_SETUNDOCOLLECTION, 0);
+    const QByteArrayView shown = utf8Text();
+    maker->SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(shown.size()), shown.data());
+    const long anchor = SendScintilla(SCI_GETANCHOR);
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long xOffset = SendScintilla(SCI_GETXOFFSET);
+    m_silent = true;
+    SendScintilla(SCI_ADDREFDOCUMENT, 0UL, document);
+    showDocument(document);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0);
+    SendScintilla(SCI_SETREADONLY, 1L);
+    m_silent = false;
+    maker->SendScintilla(SCI_SETDOCPOINTER, 0UL, static_cast<void *>(nullptr));
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
+    SendScintilla(SCI_SETXOFFSET, static_cast<unsigned long>(xOffset));
 }
 
 // The load was dropped: the former document comes back as it was left.

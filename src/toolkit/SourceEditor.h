@@ -61,6 +61,11 @@ public:
         bool append(QByteArrayView utf8);
         // Drops everything appended so far.
         bool restart();
+        // Shown loads, on the reading thread: makes the document the text ends in, with room
+        // for `bytes`, while the first pieces show in a small one; the next append moves over
+        // to it. Making room for a large text takes a while (the memory is fresh) and is
+        // better not spent on the window's thread. False when there was no memory for it.
+        bool reserve(qint64 bytes);
 
     private:
         friend class SourceEditor;
@@ -146,6 +151,7 @@ private:
     bool appendShown(QByteArrayView utf8);
     bool clearShown();
     void restoreFormer(Loader::Parts &parts);
+    void moveToReserved(Loader::Parts &parts);
     void watchChanges();
     bool darkPaper() const;
     // The colour of plain text: the one chosen in the font picker, else the scheme's.
