@@ -345,6 +345,14 @@ int main(int argc, char *argv[])
     longWindow.show();
     const double openLines = openAndShow(longWindow, linesPath);
     const double openOneLine = openAndShow(longWindow, oneLinePath);
+    // The same, as the user meets it: does the window stay free while the line arrives?
+    LoadTimes oneLineLive;
+    {
+        MainWindow window(&ui);
+        window.show();
+        QCoreApplication::processEvents();
+        oneLineLive = openLikeAUser(window, oneLinePath);
+    }
     const double typingOneLine = typingCost(longWindow, 3);
     // Where a keystroke in that line goes: Scintilla lays the whole line out again to place
     // the caret, and draws the line, both in proportion to its length.
@@ -371,6 +379,8 @@ int main(int argc, char *argv[])
     std::printf("%.0f MB in normal lines, open + show %9.1f ms\n", longSize / 1048576.0, openLines);
     std::printf("%.0f MB in one line, open + show     %9.1f ms   ratio %.2f\n",
                 longSize / 1048576.0, openOneLine, openOneLine / openLines);
+    std::printf("  in a fresh window, shown as it arrives: loaded %.1f ms, longest busy %.1f ms\n",
+                oneLineLive.loaded, oneLineLive.longestEvent);
     std::printf("keystroke in that one line         %9.2f us   ratio %.2f to a 1 KB page\n",
                 typingOneLine, typingOneLine / typingSmall);
     std::printf(

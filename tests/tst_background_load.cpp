@@ -127,6 +127,7 @@ private slots:
     void nothingSavesATextStillLoading();
     void aReloadKeepsTheCaretLineAndHasTheLastWord();
     void theRecoveryCopyNeverHoldsALoadingText();
+    void aVeryLongLineShowsPlainUntilDropped();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -161,6 +162,7 @@ void BackgroundLoadTest::backgroundGivesTheOnePieceDocument_data()
     lossy.insert(lossy.size() / 2, "\x80\xFF");
     lossy += "\x81"; // a cut-off last character
     QTest::newRow("GBK with undecodable bytes") << lossy;
+    QTest::newRow("GBK, one very long line") << TestKit::gbk(QString(crlf).remove(u"\r\n"_s));
 }
 
 void BackgroundLoadTest::backgroundGivesTheOnePieceDocument()
@@ -519,6 +521,47 @@ void BackgroundLoadTest::theRecoveryCopyNeverHoldsALoadingText()
     QByteArray kept;
     QVERIFY(RecoveryFile::read(keeper->ownFile(), kept));
     QCOMPARE(kept, mine);
+}
+
+// A line too long to lay out at every paint shows as it does once loaded: plain, its tail
+// hidden. A dropped load gives the old text its colours back.
+void BackgroundLoadTest::aVeryLongLineShowsPlainUntilDropped()
+{
+    const QString large = m_dir->filePath(u"large.html"_s);
+    QByteArray bytes = largePage();
+    bytes.replace("\r\n", " ");
+    writeFile(large, bytes);
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.document()->setBackgroundLoadSize(4096);
+    window.show();
+    SourceEditor *editor = window.editor();
+    const QByteArray before = editor->utf8Copy();
+    QVERIFY(!editor->isPlain());
+
+    QVERIFY(window.document()->openFile(large));
+    showSomeText(window);
+    QVERIFY(window.document()->showArrivedText());
+    QVERIFY(editor->utf8Text().size() > SourceEditor::VeryLongLine);
+    QVERIFY(editor->isPlain());
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
+                                   static_cast<unsigned long>(editor->utf8Text().size() - 1)),
+             31L);
+
+    window.document()->cancelLoad();
+    QCOMPARE(editor->utf8Copy(), before);
+    QVERIFY(!editor->isPlain());
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETLEXER),
+             long(QsciScintillaBase::SCLEX_HTML));
+    QVERIFY(editor->viewport()->updatesEnabled());
+
+    // Opened to the end, it is the one-piece document, shown plain.
+    QVERIFY(window.document()->openFile(large));
+    window.document()->finishLoading();
+    QCOMPARE(editor->utf8Copy(), DocumentFile::decode(bytes).utf8);
+    QVERIFY(editor->isPlain());
+    QVERIFY(editor->hasVeryLongLines());
+    QVERIFY(editor->viewport()->updatesEnabled());
 }
 
 QTEST_MAIN(BackgroundLoadTest)

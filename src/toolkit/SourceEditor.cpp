@@ -131,6 +131,7 @@ struct SourceEditor::Loader::Parts
     long caret = 0;
     long firstLine = 0;
     long xOffset = 0;
+    bool plain = false;
 };
 
 SourceEditor::SourceEditor(QWidget *parent)
@@ -376,6 +377,7 @@ std::unique_ptr<SourceEditor::Loader> SourceEditor::createLoader(qint64 sizeHint
     parts.caret = SendScintilla(SCI_GETCURRENTPOS);
     parts.firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
     parts.xOffset = SendScintilla(SCI_GETXOFFSET);
+    parts.plain = m_plain;
     m_shownLoader = loader.get();
 
     parts.maker = std::make_unique<QsciScintillaBase>();
@@ -400,13 +402,50 @@ std::unique_ptr<SourceEditor::Loader> SourceEditor::createLoader(qint64 sizeHint
 
 bool SourceEditor::appendShown(QByteArrayView utf8)
 {
+    const long end = SendScintilla(SCI_GETLENGTH);
     m_silent = true;
     SendScintilla(SCI_SETREADONLY, 0L);
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
     SendScintilla(SCI_SETREADONLY, 1L);
     m_silent = false;
+    hideLongLinesFrom(end);
     updateMarginWidth();
     return SendScintilla(SCI_GETSTATUS) == 0;
+}
+
+// A very long line would be laid out whole at every paint while it arrives: as soon as one
+// shows, the text is shown as a loaded one with such a line is (plain, the line's tail
+// hidden), for the text from `position` on.
+void SourceEditor::hideLongLinesFrom(long position)
+{
+    const long end = SendScintilla(SCI_GETLENGTH);
+    const long start =
+        SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, position));
+    if (end - start <= VeryLongLine)
+        return;
+    const auto *text = reinterpret_cast<const char *>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    const QByteArrayView utf8(text, end - start);
+    for (const auto &[from, to] : linesLongerThan(utf8, VeryLongLine)) {
+        if (!m_plain)
+            setPlain(true);
+        // Even so, each paint measures the whole line, which grows with every piece: the
+        // picture waits for the end of the load (the window answers meanwhile).
+        if (m_shownLoader && viewport()->updatesEnabled()) {
+            viewport()->repaint();
+            viewport()->setUpdatesEnabled(false);
+        }
+        qsizetype shownEnd = from + ShownOfLongLine;
+        while (shownEnd > from && (uchar(utf8[shownEnd]) & 0xC0) == 0x80)
+            --shownEnd; // not inside a character
+        // Only what came since is new; the tail before it is hidden already.
+        const long hideFrom = std::max(start + long(shownEnd), position);
+        if (start + long(to) > hideFrom) {
+            SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(hideFrom), 0xffL);
+            SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(start + to - hideFrom),
+                          long(HiddenStyle));
+        }
+    }
 }
 
 bool SourceEditor::clearShown()
@@ -442,6 +481,9 @@ void SourceEditor::moveToReserved(Loader::Parts &parts)
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
     SendScintilla(SCI_SETREADONLY, 1L);
     m_silent = false;
+    // The styles stayed with the small document.
+    if (m_plain)
+        hideLongLinesFrom(0);
     maker->SendScintilla(SCI_SETDOCPOINTER, 0UL, static_cast<void *>(nullptr));
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
     SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
@@ -459,6 +501,9 @@ void SourceEditor::restoreFormer(Loader::Parts &parts)
     // The view lets go of the loaded document, which frees it.
     SendScintilla(SCI_SETDOCPOINTER, 0UL, former);
     m_silent = false;
+    // The new text may have turned out to need the plain look.
+    setPlain(parts.plain);
+    viewport()->setUpdatesEnabled(true);
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(parts.anchor), parts.caret);
     SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(parts.firstLine));
     SendScintilla(SCI_SETXOFFSET, static_cast<unsigned long>(parts.xOffset));
@@ -482,6 +527,7 @@ void SourceEditor::adoptLoaded(std::unique_ptr<Loader> loader)
         m_pendingLength = 0;
         SendScintilla(SCI_SETREADONLY, 0L);
         SendScintilla(SCI_SETUNDOCOLLECTION, 1);
+        viewport()->setUpdatesEnabled(true);
         finishLoad(false);
         return;
     }

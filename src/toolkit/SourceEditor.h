@@ -149,6 +149,7 @@ private:
     void finishLoad(bool caretToStart = true);
     void showDocument(void *document);
     bool appendShown(QByteArrayView utf8);
+    void hideLongLinesFrom(long position);
     bool clearShown();
     void restoreFormer(Loader::Parts &parts);
     void moveToReserved(Loader::Parts &parts);
