@@ -547,6 +547,10 @@ void BackgroundLoadTest::aVeryLongLineShowsPlainUntilDropped()
     QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
                                    static_cast<unsigned long>(editor->utf8Text().size() - 1)),
              31L);
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
+                                   static_cast<unsigned long>(SourceEditor::ShownOfLongLine + 8)),
+             31L);
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL), 0L);
 
     window.document()->cancelLoad();
     QCOMPARE(editor->utf8Copy(), before);

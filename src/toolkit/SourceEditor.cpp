@@ -414,13 +414,26 @@ bool SourceEditor::appendShown(QByteArrayView utf8)
 }
 
 // A very long line would be laid out whole at every paint while it arrives: as soon as one
-// shows, the text is shown as a loaded one with such a line is (plain, the line's tail
-// hidden), for the text from `position` on.
+// shows, the text takes the look a loaded text with such a line has (plain, the line's tail
+// hidden). Looks at the text from `position` on.
 void SourceEditor::hideLongLinesFrom(long position)
 {
     const long end = SendScintilla(SCI_GETLENGTH);
-    const long start =
-        SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, position));
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, position);
+    long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+    if (position - start > VeryLongLine) {
+        // A line known to be very long goes on: its new part is hidden too, without looking
+        // through the line again.
+        const long lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, line);
+        if (lineEnd > position) {
+            SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(position), 0xffL);
+            SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(lineEnd - position),
+                          long(HiddenStyle));
+        }
+        if (line + 1 >= SendScintilla(SCI_GETLINECOUNT))
+            return;
+        start = SendScintilla(SCI_POSITIONFROMLINE, line + 1);
+    }
     if (end - start <= VeryLongLine)
         return;
     const auto *text = reinterpret_cast<const char *>(
@@ -438,8 +451,8 @@ void SourceEditor::hideLongLinesFrom(long position)
         qsizetype shownEnd = from + ShownOfLongLine;
         while (shownEnd > from && (uchar(utf8[shownEnd]) & 0xC0) == 0x80)
             --shownEnd; // not inside a character
-        // Only what came since is new; the tail before it is hidden already.
-        const long hideFrom = std::max(start + long(shownEnd), position);
+        // (A line that was very long before this text came is not found here.)
+        const long hideFrom = start + long(shownEnd);
         if (start + long(to) > hideFrom) {
             SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(hideFrom), 0xffL);
             SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(start + to - hideFrom),
