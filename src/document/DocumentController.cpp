@@ -147,7 +147,7 @@ bool DocumentController::askToSave()
 {
     // While a file loads, the shown text's fate was settled before the load began, and the
     // new text is not whole yet: there is nothing to ask about.
-    if (!m_modified || m_load)
+    if (!m_modified || isLoading())
         return false;
     switch (m_ui->askYesNoCancel(m_dialogParent, u"询问"_s, u"文件已经被修改，是否保存？"_s)) {
     case UiServices::Answer::Yes:
@@ -491,7 +491,7 @@ bool DocumentController::isOpenFile(const QString &path) const
 
 void DocumentController::checkDiskChange()
 {
-    if (m_checkingDisk || m_filePath.isEmpty() || m_load)
+    if (m_checkingDisk || m_filePath.isEmpty() || isLoading())
         return;
     const DiskStamp now = DiskStamp::of(m_filePath);
     if (now == m_seenStamp)
