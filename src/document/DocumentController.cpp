@@ -16,6 +16,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -85,7 +86,6 @@ struct DocumentController::Load
     // On the UI thread: puts the waiting pieces into the document.
     void take()
     {
-
         std::deque<Piece> pieces;
         {
             const std::lock_guard lock(mutex);
