@@ -7,6 +7,7 @@
 #include "ScriptedUiServices.h"
 #include "toolkit/SourceEditor.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -100,12 +101,82 @@ double memoryMb(const char *key)
     return 0;
 }
 
-// Open and save at 10 and 40 MB, GBK and UTF-8, each beside reading and decoding alone.
+struct LoadTimes
+{
+    double answers = 0;      // the open call returned: the window answers again
+    double firstScreen = 0;  // the first text is painted
+    double loaded = 0;       // the whole text is the document, painted
+    double longestEvent = 0; // the longest the window was busy at one go meanwhile
+};
+
+// Opening as the user meets it: the open call, then the event loop running (pieces arriving,
+// the window painting) until the page is whole. The window's busy stretches are timed from
+// each wake of the event loop to its next wait.
+LoadTimes openLikeAUser(MainWindow &window, const QString &path)
+{
+    LoadTimes times;
+    QElapsedTimer timer;
+    const auto ms = [&timer] { return timer.nsecsElapsed() / 1e6; };
+    QElapsedTimer busy;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    const auto awake =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&busy] { busy.start(); });
+    const auto blocking =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
+            if (busy.isValid())
+                times.longestEvent = std::max(times.longestEvent, busy.nsecsElapsed() / 1e6);
+            busy.invalidate();
+        });
+    timer.start();
+    window.openAtStart(path);
+    times.answers = ms();
+    times.firstScreen = -1;
+    SourceEditor *editor = window.editor();
+    while (window.document()->isLoading()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (times.firstScreen < 0 && !editor->utf8Text().isEmpty()) {
+            editor->repaint();
+            times.firstScreen = ms();
+        }
+    }
+    editor->repaint();
+    times.loaded = ms();
+    if (times.firstScreen < 0)
+        times.firstScreen = times.loaded; // read in one piece
+    QObject::disconnect(awake);
+    QObject::disconnect(blocking);
+    return times;
+}
+
+// What the editor's engine itself takes to hold a text: a document made with room for it,
+// filled a read slice at a time, with nothing listening.
+double engineAppend(const QByteArray &utf8)
+{
+    return bestOf(3, [&] {
+        QsciScintillaBase view;
+        view.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0L);
+        void *document = reinterpret_cast<void *>(view.SendScintilla(
+            QsciScintillaBase::SCI_CREATEDOCUMENT, static_cast<unsigned long>(utf8.size()), 0L));
+        view.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document);
+        view.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
+        view.SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE, long(QsciScintillaBase::SC_CP_UTF8));
+        view.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+        for (qsizetype at = 0; at < utf8.size(); at += DocumentFile::ReadSlice) {
+            const qsizetype length = std::min(DocumentFile::ReadSlice, utf8.size() - at);
+            view.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(length),
+                               utf8.constData() + at);
+        }
+    });
+}
+
+// Open and save at 10 and 40 MB, GBK and UTF-8, each beside reading and decoding alone. Each
+// open is into a fresh window, as from the command line, so that its peak memory is that of
+// the page alone.
 void openAndSaveTable(QTemporaryDir &dir, ScriptedUiServices &ui)
 {
-    std::printf("%-12s %10s %10s %10s %10s %6s %10s %10s %6s %9s %10s %9s\n", "page", "read+dec",
-                "answers", "1st screen", "loaded", "ratio", "encode+wr", "save", "ratio", "peak MB",
-                "whole-read", "its peak");
+    std::printf("%-12s %10s %10s %10s %10s %10s %6s %9s %10s %10s %6s %8s %8s %10s %9s\n", "page",
+                "read+dec", "engine", "answers", "1st screen", "loaded", "ratio", "busiest",
+                "encode+wr", "save", "ratio", "peak MB", "goal MB", "whole-read", "its peak");
     for (const int mb : {10, 40}) {
         for (const bool utf8 : {false, true}) {
             QByteArray bytes = gbkPage(qsizetype(mb) << 20);
@@ -131,7 +202,7 @@ void openAndSaveTable(QTemporaryDir &dir, ScriptedUiServices &ui)
                     Q_UNUSED(text);
                 }
             });
-            double peak = 0;
+            const double engine = engineAppend(DocumentFile::load(path).document.utf8);
             double wholeRead = 0;
             double wholePeak = 0;
             {
@@ -147,44 +218,47 @@ void openAndSaveTable(QTemporaryDir &dir, ScriptedUiServices &ui)
                 });
                 wholePeak = memoryMb("VmHWM:");
             }
-            {
+            LoadTimes best{1e300, 1e300, 1e300, 1e300};
+            double peak = 0;
+            double base = 0;
+            double goal = 0;
+            double encodeWrite = 0;
+            double save = 0;
+            for (int run = 0; run < 3; ++run) {
                 MainWindow window(&ui);
                 if (qEnvironmentVariableIsSet("BENCH_ONE_PIECE"))
                     window.document()->setBackgroundLoadSize(qint64(1) << 40);
                 window.show();
                 QCoreApplication::processEvents();
-                const double base = memoryMb("VmRSS:");
+                const double before = memoryMb("VmRSS:");
                 resetPeakMemory();
-                // The window answers when the open call returns; the first screen and the
-                // whole text come together, when the loaded document is shown and painted.
-                double answers = 1e300;
-                double firstScreen = 1e300;
-                double open = 1e300;
-                for (int run = 0; run < 3; ++run) {
-                    QElapsedTimer timer;
-                    timer.start();
-                    window.openAtStart(path);
-                    answers = std::min(answers, timer.nsecsElapsed() / 1e6);
-                    window.document()->finishLoading();
-                    open = std::min(open, timer.nsecsElapsed() / 1e6);
-                    window.editor()->repaint();
-                    firstScreen = std::min(firstScreen, timer.nsecsElapsed() / 1e6);
-                }
+                const LoadTimes times = openLikeAUser(window, path);
+                best.answers = std::min(best.answers, times.answers);
+                best.firstScreen = std::min(best.firstScreen, times.firstScreen);
+                best.loaded = std::min(best.loaded, times.loaded);
+                best.longestEvent = std::min(best.longestEvent, times.longestEvent);
+                if (run > 0)
+                    continue;
                 peak = memoryMb("VmHWM:");
-                const QByteArray text = window.editor()->utf8Text().toByteArray();
+                base = before;
+                // The editor's own buffer: the text and a style byte for each of its bytes.
+                const double text = window.editor()->utf8Text().size() / 1048576.0;
+                goal = base + 2 * text + 16;
+                const QByteArray copy = window.editor()->utf8Text().toByteArray();
                 const TextEncoding encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Gbk;
-                const double encodeWrite = bestOf(3, [&] {
+                encodeWrite = bestOf(3, [&] {
                     QFile file(out);
                     file.open(QIODevice::WriteOnly);
-                    file.write(DocumentFile::encode(text, encoding));
+                    file.write(DocumentFile::encode(copy, encoding));
                 });
-                const double save = bestOf(3, [&] { window.document()->saveToFile(out); });
-                std::printf(
-                    "%3d MB %-5s %8.1f ms %7.1f ms %7.1f ms %7.1f ms %6.2f %8.1f ms %7.1f ms "
-                    "%6.2f %9.0f %7.1f ms %9.0f  (before open %.0f)\n",
-                    mb, utf8 ? "UTF-8" : "GBK", raw, answers, firstScreen, open, open / raw,
-                    encodeWrite, save, save / encodeWrite, peak, wholeRead, wholePeak, base);
+                save = bestOf(3, [&] { window.document()->saveToFile(out); });
             }
+            // The goal: fully loaded within 1.3 times reading, decoding and the engine's append.
+            std::printf("%3d MB %-5s %8.1f ms %7.1f ms %7.1f ms %7.1f ms %7.1f ms %6.2f %6.1f ms "
+                        "%7.1f ms %7.1f ms %6.2f %8.0f %8.0f %7.1f ms %9.0f  (before open %.0f)\n",
+                        mb, utf8 ? "UTF-8" : "GBK", raw, engine, best.answers, best.firstScreen,
+                        best.loaded, best.loaded / (raw + engine), best.longestEvent, encodeWrite,
+                        save, save / encodeWrite, peak, goal, wholeRead, wholePeak, base);
         }
     }
 }
@@ -271,6 +345,14 @@ int main(int argc, char *argv[])
     longWindow.show();
     const double openLines = openAndShow(longWindow, linesPath);
     const double openOneLine = openAndShow(longWindow, oneLinePath);
+    // The same, as the user meets it: does the window stay free while the line arrives?
+    LoadTimes oneLineLive;
+    {
+        MainWindow window(&ui);
+        window.show();
+        QCoreApplication::processEvents();
+        oneLineLive = openLikeAUser(window, oneLinePath);
+    }
     const double typingOneLine = typingCost(longWindow, 3);
     // Where a keystroke in that line goes: Scintilla lays the whole line out again to place
     // the caret, and draws the line, both in proportion to its length.
@@ -297,6 +379,8 @@ int main(int argc, char *argv[])
     std::printf("%.0f MB in normal lines, open + show %9.1f ms\n", longSize / 1048576.0, openLines);
     std::printf("%.0f MB in one line, open + show     %9.1f ms   ratio %.2f\n",
                 longSize / 1048576.0, openOneLine, openOneLine / openLines);
+    std::printf("  in a fresh window, shown as it arrives: loaded %.1f ms, longest busy %.1f ms\n",
+                oneLineLive.loaded, oneLineLive.longestEvent);
     std::printf("keystroke in that one line         %9.2f us   ratio %.2f to a 1 KB page\n",
                 typingOneLine, typingOneLine / typingSmall);
     std::printf(

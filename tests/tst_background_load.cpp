@@ -1,15 +1,20 @@
-// Large pages are read on a worker thread into a document that is shown only when whole.
-// The background path must give exactly what the one-piece path gives, and anything that
-// interrupts it must leave a whole document and ask nothing.
+// Large pages are read on a worker thread and shown as they arrive, read-only; the new text
+// becomes the document only when whole. The background path must give exactly what the
+// one-piece path gives, and anything that interrupts it must leave a whole document and ask
+// nothing.
 #include "app/MainWindow.h"
 #include "core/ActionIds.h"
 #include "core/DocumentFile.h"
+#include "core/RecoveryFile.h"
 #include "document/DocumentController.h"
+#include "document/RecoveryKeeper.h"
+#include "document/StatusBar.h"
 #include "ScriptedUiServices.h"
 #include "TestKit.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QAction>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,14 +29,21 @@ namespace {
 
 // Lines of markup with Chinese text, long enough to span several read slices, so that
 // characters fall across the cuts between them.
-QString page(const QString &lineEnd)
+QString page(const QString &lineEnd, qsizetype size = 3 * DocumentFile::ReadSlice / 2)
 {
     QString text = u"<html><head><title>表格</title></head><body>"_s + lineEnd;
     int row = 0;
-    while (text.size() < 3 * DocumentFile::ReadSlice / 2)
+    while (text.size() < size)
         text += u"<tr><td>第%1行</td><td>表格内容，全角标点。</td><td>x</td></tr>"_s.arg(++row) +
                 lineEnd;
     return text + u"</body></html>"_s + lineEnd;
+}
+
+// A page of some megabytes: more pieces than the reading hands over before the window takes
+// them, so the first text shown is never the whole.
+QByteArray largePage()
+{
+    return TestKit::gbk(page(u"\r\n"_s, 16 * DocumentFile::ReadSlice));
 }
 
 QByteArray utf16(const QString &text, bool little)
@@ -43,6 +55,14 @@ QByteArray utf16(const QString &text, bool little)
         bytes.append(little ? low : high).append(little ? high : low);
     }
     return bytes;
+}
+
+// Steps a load on until some of the new text shows (read as UTF-8 first, a page may start
+// over as GBK, with nothing shown yet).
+void showSomeText(MainWindow &window)
+{
+    while (window.editor()->utf8Text().isEmpty() && window.document()->showArrivedText()) {
+    }
 }
 
 struct Opened
@@ -101,6 +121,13 @@ private slots:
     void interruptingALoadLeavesAWholeDocument();
     void keystrokesWaitForTheLoad();
     void aFailedLoadKeepsTheShownText();
+    void textShowsAndScrollsWhileItLoads();
+    void aDroppedLoadBringsTheOldTextBack_data();
+    void aDroppedLoadBringsTheOldTextBack();
+    void nothingSavesATextStillLoading();
+    void aReloadKeepsTheCaretLineAndHasTheLastWord();
+    void theRecoveryCopyNeverHoldsALoadingText();
+    void aVeryLongLineShowsPlainUntilDropped();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -135,6 +162,7 @@ void BackgroundLoadTest::backgroundGivesTheOnePieceDocument_data()
     lossy.insert(lossy.size() / 2, "\x80\xFF");
     lossy += "\x81"; // a cut-off last character
     QTest::newRow("GBK with undecodable bytes") << lossy;
+    QTest::newRow("GBK, one very long line") << TestKit::gbk(QString(crlf).remove(u"\r\n"_s));
 }
 
 void BackgroundLoadTest::backgroundGivesTheOnePieceDocument()
@@ -186,8 +214,10 @@ void BackgroundLoadTest::interruptingALoadLeavesAWholeDocument()
     QVERIFY(window.document()->openFile(large));
     QVERIFY(window.document()->isLoading());
     QVERIFY(window.editor()->isReadOnly());
-    // Until the load ends, the text shown is the old one, whole.
-    QCOMPARE(window.editor()->utf8Copy(), before);
+    // The new text shows as it arrives.
+    showSomeText(window);
+    QVERIFY(!window.editor()->utf8Text().isEmpty());
+    QVERIFY(window.document()->isLoading());
 
     if (interruption == u"open") {
         ui.openFileAnswers << small;
@@ -222,15 +252,19 @@ void BackgroundLoadTest::keystrokesWaitForTheLoad()
     ScriptedUiServices ui;
     MainWindow window(&ui);
     window.document()->setBackgroundLoadSize(4096);
-    const QByteArray before = window.editor()->utf8Copy();
     const bool modifiedBefore = window.document()->isModified();
     QSignalSpy notices(window.document(), &DocumentController::notice);
     QVERIFY(window.document()->openFile(large));
+    showSomeText(window);
+    const QByteArray shown = window.editor()->utf8Copy();
+    QVERIFY(!shown.isEmpty());
 
     QTest::keyClicks(window.editor(), u"abc"_s);
     QTest::keyClick(window.editor(), Qt::Key_Backspace);
     QTest::keyClick(window.editor(), Qt::Key_Return);
-    QCOMPARE(window.editor()->utf8Copy(), before);
+    QTest::keyClick(window.editor(), Qt::Key_Delete);
+    QCOMPARE(window.editor()->utf8Copy(), shown);
+    QVERIFY(!window.editor()->isUndoAvailable());
     QCOMPARE(window.document()->isModified(), modifiedBefore);
     QVERIFY(!notices.isEmpty());
     QVERIFY(notices.last().first().toString().contains(u"文件打开完成之前不能修改文本"_s));
@@ -266,6 +300,272 @@ void BackgroundLoadTest::aFailedLoadKeepsTheShownText()
     QCOMPARE(window.editor()->utf8Copy(), before);
     QVERIFY(!window.editor()->isReadOnly());
     QCOMPARE(window.document()->filePath(), QString());
+}
+
+void BackgroundLoadTest::textShowsAndScrollsWhileItLoads()
+{
+    const QString large = m_dir->filePath(u"large.html"_s);
+    const QByteArray bytes = largePage();
+    writeFile(large, bytes);
+    const QByteArray decoded = DocumentFile::decode(bytes).utf8;
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.document()->setBackgroundLoadSize(4096);
+    window.show();
+    SourceEditor *editor = window.editor();
+    StatusBar *status = window.statusPanels();
+    const QString linesBefore = status->panelText(StatusBar::LineCount);
+    const QString sizeBefore = status->panelText(StatusBar::Size);
+    const bool modifiedBefore = window.document()->isModified();
+    QSignalSpy replaced(window.document(), &DocumentController::documentReplaced);
+    QSignalSpy changed(editor, &SourceEditor::contentChanged);
+    QSignalSpy inserted(editor, &SourceEditor::textInserted);
+    QSignalSpy aboutToChange(editor, &SourceEditor::textAboutToChange);
+
+    QVERIFY(window.document()->openFile(large));
+    showSomeText(window);
+    const QByteArray first = editor->utf8Copy();
+    QVERIFY(!first.isEmpty());
+    QVERIFY(first.size() < decoded.size());
+    QVERIFY(decoded.startsWith(first));
+    QVERIFY(window.document()->isLoading());
+    QVERIFY(editor->isReadOnly());
+    QVERIFY(editor->lineCount() > 100);
+    // The caret stays at the start while the text arrives.
+    QCOMPARE(editor->caretLine(), 1);
+    QCOMPARE(editor->caretColumn(), 1);
+
+    // The user reads on: the caret moves and the view scrolls, the text stays.
+    QTest::keyClick(editor, Qt::Key_PageDown);
+    QTest::keyClick(editor, Qt::Key_Down);
+    const int caretLine = editor->caretLine();
+    QVERIFY(caretLine > 2);
+    editor->verticalScrollBar()->setValue(50);
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 50L);
+    QCOMPARE(editor->utf8Copy(), first);
+
+    QVERIFY(window.document()->showArrivedText());
+    const QByteArray more = editor->utf8Copy();
+    QVERIFY(more.size() > first.size());
+    QVERIFY(decoded.startsWith(more));
+    // Appending moves neither the caret nor the view.
+    QCOMPARE(editor->caretLine(), caretLine);
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 50L);
+
+    // Nothing that follows the text's changes has heard of the pieces; the figures wait.
+    QCOMPARE(aboutToChange.size(), 0);
+    QCOMPARE(inserted.size(), 0);
+    QCOMPARE(replaced.size(), 0);
+    QCOMPARE(window.document()->isModified(), modifiedBefore);
+    QCOMPARE(status->panelText(StatusBar::LineCount), linesBefore);
+    QCOMPARE(status->panelText(StatusBar::Size), sizeBefore);
+
+    window.document()->finishLoading();
+    QCOMPARE(aboutToChange.size(), 0);
+    QCOMPARE(inserted.size(), 0);
+    QCOMPARE(changed.size(), 0);
+    QVERIFY(!window.document()->isModified());
+    QCOMPARE(editor->utf8Copy(), decoded);
+    QCOMPARE(replaced.size(), 1);
+    QCOMPARE(status->panelText(StatusBar::LineCount), QString::number(editor->lineCount()));
+    QVERIFY(status->panelText(StatusBar::Size) != sizeBefore);
+    QVERIFY(!editor->isReadOnly());
+    QVERIFY(!editor->isUndoAvailable());
+    // Where the user went meanwhile is where the caret stays.
+    QCOMPARE(editor->caretLine(), caretLine);
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 50L);
+    QCOMPARE(ui.questions, QStringList());
+}
+
+void BackgroundLoadTest::aDroppedLoadBringsTheOldTextBack_data()
+{
+    QTest::addColumn<QString>("drop");
+    QTest::newRow("lossy page declined") << u"declined"_s;
+    QTest::newRow("load cancelled") << u"cancelled"_s;
+}
+
+// The text the user was working on is kept aside while the new one shows; when the new one
+// does not become the document, the old one is back as it was: edits, caret, view, undo.
+void BackgroundLoadTest::aDroppedLoadBringsTheOldTextBack()
+{
+    QFETCH(QString, drop);
+    const QString large = m_dir->filePath(u"large.html"_s);
+    QByteArray bytes = largePage();
+    bytes += "\xFF"; // not GBK: asks before opening
+    writeFile(large, bytes);
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.document()->setBackgroundLoadSize(4096);
+    window.show();
+    SourceEditor *editor = window.editor();
+    editor->goToLine(3);
+    editor->insertSnippet(u"<p>我的修改</p>"_s);
+    const QByteArray before = editor->utf8Copy();
+    const int caretColumn = editor->caretColumn();
+    const qint64 size = window.document()->byteSize();
+    QVERIFY(window.document()->isModified());
+    QSignalSpy finished(window.document(), &DocumentController::loadFinished);
+
+    QVERIFY(window.document()->openFile(large));
+    showSomeText(window);
+    QVERIFY(editor->utf8Copy() != before);
+    QTest::keyClick(editor, Qt::Key_PageDown);
+    if (drop == u"declined") {
+        ui.yesNoAnswers << false;
+        window.document()->finishLoading();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(ui.questions.size(), 1);
+    } else {
+        window.document()->cancelLoad();
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(ui.questions, QStringList());
+    }
+    QVERIFY(!window.document()->isLoading());
+    QCOMPARE(editor->utf8Copy(), before);
+    QCOMPARE(editor->caretLine(), 3);
+    QCOMPARE(editor->caretColumn(), caretColumn);
+    QVERIFY(!editor->isReadOnly());
+    QVERIFY(window.document()->isModified());
+    QCOMPARE(window.document()->byteSize(), size);
+    QCOMPARE(window.document()->filePath(), QString());
+    QCOMPARE(ui.errors, QStringList());
+    // The old text's history came back with it.
+    QVERIFY(editor->isUndoAvailable());
+    editor->undo();
+    QVERIFY(!editor->utf8Copy().contains("我的修改"));
+    // And it is the document again: typing goes in and is counted.
+    editor->insertSnippet(u"x"_s);
+    QCOMPARE(window.document()->byteSize(),
+             size - qint64(TestKit::gbk(u"<p>我的修改</p>"_s).size()) + 1);
+}
+
+void BackgroundLoadTest::nothingSavesATextStillLoading()
+{
+    const QString large = m_dir->filePath(u"large.html"_s);
+    writeFile(large, largePage());
+    const QString target = m_dir->filePath(u"target.html"_s);
+    writeFile(target, "mine");
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.document()->setBackgroundLoadSize(4096);
+    QSignalSpy notices(window.document(), &DocumentController::notice);
+    QVERIFY(window.document()->openFile(large));
+    showSomeText(window);
+
+    // No file name is asked for (none is queued) and nothing is written.
+    trigger(window, ActionId::Save);
+    QVERIFY(!window.document()->saveToFile(target));
+    QCOMPARE(readFile(target), QByteArray("mine"));
+    QVERIFY(notices.last().first().toString().contains(u"文件打开完成之前不能保存"_s));
+    QCOMPARE(ui.unexpected, 0);
+
+    window.document()->finishLoading();
+    QVERIFY(window.document()->saveToFile(target));
+    QCOMPARE(readFile(target), readFile(large));
+}
+
+void BackgroundLoadTest::aReloadKeepsTheCaretLineAndHasTheLastWord()
+{
+    const QString path = m_dir->filePath(u"large.html"_s);
+    writeFile(path, largePage());
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.document()->setBackgroundLoadSize(4096);
+    QVERIFY(window.document()->openFile(path));
+    window.document()->finishLoading();
+    window.editor()->goToLine(40);
+
+    const QByteArray theirs = TestKit::gbk(u"<p>他们的版本</p>\r\n"_s) + largePage();
+    writeFile(path, theirs);
+    QSignalSpy notices(window.document(), &DocumentController::notice);
+    window.document()->checkDiskChange();
+    QVERIFY(window.document()->isLoading());
+    window.document()->finishLoading();
+
+    QCOMPARE(window.editor()->utf8Copy(), DocumentFile::decode(theirs).utf8);
+    QCOMPARE(window.editor()->caretLine(), 40);
+    QVERIFY(!window.document()->isModified());
+    QVERIFY(!notices.isEmpty());
+    QVERIFY(notices.last().first().toString().contains(u"已重新载入"_s));
+    QVERIFY(window.statusPanels()->currentMessage().contains(u"已重新载入"_s));
+    QCOMPARE(ui.questions, QStringList());
+}
+
+void BackgroundLoadTest::theRecoveryCopyNeverHoldsALoadingText()
+{
+    const QString large = m_dir->filePath(u"large.html"_s);
+    writeFile(large, largePage());
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.document()->setBackgroundLoadSize(4096);
+    auto *keeper = new RecoveryKeeper(window.document(), window.editor(), &ui, &window,
+                                      m_dir->filePath(u"recovery"_s));
+    QVERIFY(keeper->isActive());
+    window.editor()->insertSnippet(u"<p>我的修改</p>"_s);
+    const QByteArray mine = window.editor()->utf8Copy();
+
+    // The user said No to saving and opened a large page: while it shows, the copy of the
+    // modified text must not become a copy of the page's first part.
+    QVERIFY(window.document()->openFile(large));
+    showSomeText(window);
+    keeper->writeNow();
+    keeper->waitForWrites();
+    QVERIFY(!QFile::exists(keeper->ownFile()));
+
+    // The load is dropped: the modified text is back, and so is its copy.
+    window.document()->cancelLoad();
+    keeper->writeNow();
+    keeper->waitForWrites();
+    QByteArray kept;
+    QVERIFY(RecoveryFile::read(keeper->ownFile(), kept));
+    QCOMPARE(kept, mine);
+}
+
+// A line too long to lay out at every paint shows as it does once loaded: plain, its tail
+// hidden. A dropped load gives the old text its colours back.
+void BackgroundLoadTest::aVeryLongLineShowsPlainUntilDropped()
+{
+    const QString large = m_dir->filePath(u"large.html"_s);
+    QByteArray bytes = largePage();
+    bytes.replace("\r\n", " ");
+    writeFile(large, bytes);
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.document()->setBackgroundLoadSize(4096);
+    window.show();
+    SourceEditor *editor = window.editor();
+    const QByteArray before = editor->utf8Copy();
+    QVERIFY(!editor->isPlain());
+
+    QVERIFY(window.document()->openFile(large));
+    showSomeText(window);
+    QVERIFY(window.document()->showArrivedText());
+    QVERIFY(editor->utf8Text().size() > SourceEditor::VeryLongLine);
+    QVERIFY(editor->isPlain());
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
+                                   static_cast<unsigned long>(editor->utf8Text().size() - 1)),
+             31L);
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
+                                   static_cast<unsigned long>(SourceEditor::ShownOfLongLine + 8)),
+             31L);
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL), 0L);
+
+    window.document()->cancelLoad();
+    QCOMPARE(editor->utf8Copy(), before);
+    QVERIFY(!editor->isPlain());
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETLEXER),
+             long(QsciScintillaBase::SCLEX_HTML));
+    QVERIFY(editor->viewport()->updatesEnabled());
+
+    // Opened to the end, it is the one-piece document, shown plain.
+    QVERIFY(window.document()->openFile(large));
+    window.document()->finishLoading();
+    QCOMPARE(editor->utf8Copy(), DocumentFile::decode(bytes).utf8);
+    QVERIFY(editor->isPlain());
+    QVERIFY(editor->hasVeryLongLines());
+    QVERIFY(editor->viewport()->updatesEnabled());
 }
 
 QTEST_MAIN(BackgroundLoadTest)

@@ -136,6 +136,8 @@ public:
     virtual bool feed(QByteArrayView bytes, bool last, const Emit &out) = 0;
     bool lossless = true;
     bool allAscii = true;
+    // A loss ends this way of reading: text decoded with a loss is not handed on.
+    bool strict = false;
 
 protected:
     // The carried bytes of a cut character followed by `bytes`, without a copy when none are.
@@ -178,7 +180,7 @@ public:
         if (!allAscii && lossless)
             lossless = Encodings::isValidUtf8(whole);
         m_carry = all.sliced(cut).toByteArray();
-        return whole.isEmpty() || out(whole);
+        return whole.isEmpty() || (strict && !lossless) || out(whole);
     }
 };
 
@@ -205,7 +207,7 @@ public:
         lossless = decodeVerified(all.first(cut), m_encoding, m_text) && lossless;
         allAscii = false;
         m_carry = all.sliced(cut).toByteArray();
-        return m_text.isEmpty() || out(m_text);
+        return m_text.isEmpty() || (strict && !lossless) || out(m_text);
     }
 
 private:
@@ -245,6 +247,8 @@ public:
                            m_pivot + std::size(m_pivot), m_reset, last, &status);
             m_reset = false;
             const qsizetype produced = target - m_out.get();
+            if (strict && !lossless)
+                return true;
             if (produced > 0 && !out(QByteArrayView(m_out.get(), produced)))
                 return false;
             if (status == U_BUFFER_OVERFLOW_ERROR)
@@ -468,6 +472,7 @@ ReadResult decodeStream(ByteSource &source, const TextSink &sink)
             }
         }
         const std::unique_ptr<SliceDecoder> decoder = decoderFor(attempt.encoding);
+        decoder->strict = attempt.strict;
         qint64 body = 0;
         QByteArrayView part = slice.sliced(std::min(attempt.skip, slice.size()));
         bool failed = false;
@@ -490,7 +495,7 @@ ReadResult decodeStream(ByteSource &source, const TextSink &sink)
                 break;
             }
             if (sink.progress)
-                sink.progress(source.position(), result.fileSize);
+                sink.progress(attempt.skip + body, result.fileSize);
             if (last)
                 break;
             slice = part = following;

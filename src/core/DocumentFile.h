@@ -37,7 +37,7 @@ struct TextSink
 {
     std::function<bool(QByteArrayView utf8)> append;
     std::function<bool()> restart;
-    // Bytes of the file read so far, of its size (optional).
+    // Bytes of the file decoded so far, of its size (optional).
     std::function<void(qint64 done, qint64 total)> progress;
 };
 

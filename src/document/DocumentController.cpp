@@ -12,29 +12,35 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
-// A file being read into a document that is not shown yet.
+// A file being read into a fresh document: shown as it fills when read in the background,
+// made the editor's only once whole and accepted.
 struct DocumentController::Load
 {
     QString path;
     bool keepCaretLine = false;
+    int caretLine = 1; // of the text shown before
+    QString remark;    // the status bar's last word once the file is open
     DiskStamp stamp;
     qint64 size = 0;
     quint64 generation = 0;
     std::unique_ptr<SourceEditor::Loader> loader;
     std::atomic<bool> cancelled = false;
     std::atomic<bool> noMemory = false;
-    bool blockedKeystroke = false;
+    QString refused; // what the user tried meanwhile, and why it waits
     int percent = -1;
     ReadResult result;
 
     // The worker reads and decodes; the UI thread puts the pieces into the document, which
-    // belongs to it. A few pieces wait at most, so memory stays a few slices.
+    // belongs to it. A few pieces wait at most, so memory stays a few slices, and their
+    // buffers go round again: fresh memory costs more than the copy into it.
     struct Piece
     {
         bool restart = false;
@@ -45,7 +51,24 @@ struct DocumentController::Load
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Piece> waiting;
+    std::vector<QByteArray> spare;
     bool done = false;
+
+    // On the worker: a piece holding a copy of `utf8`, in a buffer used before if there is one.
+    Piece copyOf(QByteArrayView utf8)
+    {
+        Piece piece;
+        {
+            const std::lock_guard lock(mutex);
+            if (!spare.empty()) {
+                piece.utf8 = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        piece.utf8.resize(utf8.size());
+        std::memcpy(piece.utf8.data(), utf8.data(), size_t(utf8.size()));
+        return piece;
+    }
 
     // On the worker: queues a piece; true when it was the first waiting (the UI thread needs
     // a nudge). False when the load was cancelled meanwhile.
@@ -79,6 +102,11 @@ struct DocumentController::Load
                 changed.notify_all();
             }
         }
+        const std::lock_guard lock(mutex);
+        for (Piece &piece : pieces) {
+            if (!piece.restart && spare.size() < MaxWaiting + 2)
+                spare.push_back(std::move(piece.utf8));
+        }
     }
     void stop()
     {
@@ -111,19 +139,15 @@ DocumentController::DocumentController(SourceEditor *editor, UiServices *ui, QWi
         m_byteSize -= Encodings::encodedSize(utf8, m_encoding);
     });
     connect(m_editor, &SourceEditor::textAboutToChange, this, [this] { setModified(true); });
-    connect(m_editor, &QsciScintillaBase::SCN_MODIFYATTEMPTRO, this, [this] {
-        if (!m_load)
-            return;
-        m_load->blockedKeystroke = true;
-        showLoadProgress(m_load->generation, m_load->percent);
-    });
+    connect(m_editor, &QsciScintillaBase::SCN_MODIFYATTEMPTRO, this,
+            [this] { refusedWhileLoading(u"文件打开完成之前不能修改文本"_s); });
 }
 
 bool DocumentController::askToSave()
 {
     // While a file loads, the shown text's fate was settled before the load began, and the
     // new text is not whole yet: there is nothing to ask about.
-    if (!m_modified || m_load)
+    if (!m_modified || isLoading())
         return false;
     switch (m_ui->askYesNoCancel(m_dialogParent, u"询问"_s, u"文件已经被修改，是否保存？"_s)) {
     case UiServices::Answer::Yes:
@@ -193,13 +217,15 @@ bool DocumentController::openFile(const QString &path)
     return loadFile(path, false);
 }
 
-bool DocumentController::loadFile(const QString &path, bool keepCaretLine)
+bool DocumentController::loadFile(const QString &path, bool keepCaretLine, const QString &remark)
 {
     cancelLoad();
     const QString shown = QDir::toNativeSeparators(path);
     auto load = std::make_unique<Load>();
     load->path = path;
     load->keepCaretLine = keepCaretLine;
+    load->caretLine = m_editor->caretLine();
+    load->remark = remark;
     // Stamped before reading: a write that lands while we read is noticed next time.
     load->stamp = DiskStamp::of(path);
     const QFileInfo info(path);
@@ -216,16 +242,17 @@ bool DocumentController::loadFile(const QString &path, bool keepCaretLine)
             return false;
         }
     }
-    load->loader = m_editor->createLoader(load->size);
     if (load->size <= m_backgroundLoadSize) {
+        load->loader = m_editor->createLoader(load->size);
         runLoad(*load);
         return completeLoad(*load);
     }
+    // The new text shows as it arrives, read-only; the old one is kept aside until the new
+    // one is whole and accepted.
+    load->loader = m_editor->createLoader(load->size, true);
     load->generation = ++m_loadGeneration;
     Load *running = load.get();
     m_load = std::move(load);
-    // The shown text stays as it is until the new one is whole: it is read-only meanwhile.
-    m_editor->setReadOnly(true);
     showLoadProgress(running->generation, 0);
     running->worker = std::thread([this, running] {
         runLoad(*running);
@@ -262,12 +289,17 @@ void DocumentController::runLoad(Load &load)
         return true;
     };
     int posted = 0;
+    // The text's size is not known before it is decoded; what the first slices decode to
+    // tells it closely enough, for most pages, to make the room for it once, off the UI thread.
+    qint64 decoded = 0;
+    bool reserved = false;
     const TextSink sink{
         [&](QByteArrayView utf8) {
             if (load.cancelled)
                 return false;
+            decoded += utf8.size();
             if (background)
-                return hand({false, utf8.toByteArray()});
+                return hand(load.copyOf(utf8));
             if (!load.loader->append(utf8)) {
                 load.noMemory = true;
                 return false;
@@ -277,11 +309,17 @@ void DocumentController::runLoad(Load &load)
         [&] {
             if (load.cancelled)
                 return false;
+            decoded = 0;
             return background ? hand({true, {}}) : load.loader->restart();
         },
         [&](qint64 done, qint64 total) {
             if (!background || total <= 0)
                 return;
+            if (!reserved && decoded > 0 && done > 0) {
+                reserved = true;
+                const double ratio = double(decoded) / double(done);
+                load.loader->reserve(qint64(double(total) * ratio * 1.02) + (qint64(1) << 20));
+            }
             const int percent = int(std::min<qint64>(99, done * 100 / total));
             if (percent == posted)
                 return;
@@ -299,9 +337,21 @@ void DocumentController::showLoadProgress(quint64 generation, int percent)
         return;
     m_load->percent = percent;
     QString text = u"正在打开… %1%"_s.arg(std::max(0, percent));
-    if (m_load->blockedKeystroke)
-        text += u"　文件打开完成之前不能修改文本"_s;
+    if (!m_load->refused.isEmpty())
+        text += u"　"_s + m_load->refused;
     emit notice(text);
+}
+
+// Tells in the status bar why an action waits for the load; false when none is running.
+bool DocumentController::refusedWhileLoading(const QString &why)
+{
+    if (!isLoading())
+        return false;
+    if (m_load) {
+        m_load->refused = why;
+        showLoadProgress(m_load->generation, m_load->percent);
+    }
+    return true;
 }
 
 void DocumentController::onLoadDone(quint64 generation)
@@ -309,6 +359,19 @@ void DocumentController::onLoadDone(quint64 generation)
     if (!m_load || m_load->generation != generation)
         return;
     finishLoading();
+}
+
+bool DocumentController::showArrivedText()
+{
+    if (!m_load)
+        return false;
+    {
+        std::unique_lock lock(m_load->mutex);
+        m_load->changed.wait(
+            lock, [this] { return !m_load->waiting.empty() || m_load->done || m_load->cancelled; });
+    }
+    m_load->take();
+    return true;
 }
 
 void DocumentController::finishLoading()
@@ -331,17 +394,21 @@ void DocumentController::finishLoading()
         load->worker.join();
     if (load->noMemory)
         load->result.ok = false;
-    m_editor->setReadOnly(false);
     emit notice(QString());
-    emit loadFinished(completeLoad(*load));
+    bool opened = false;
+    {
+        // Still loading while the lossless question is open: nothing saves the new text yet.
+        const QScopedValueRollback deciding(m_deciding, true);
+        opened = completeLoad(*load);
+    }
+    emit loadFinished(opened);
 }
 
 void DocumentController::cancelLoad()
 {
     if (!m_load)
         return;
-    m_load.reset(); // stops the worker, frees the unshown document
-    m_editor->setReadOnly(false);
+    m_load.reset(); // stops the worker, frees the new document and shows the old one again
     emit notice(QString());
 }
 
@@ -352,6 +419,7 @@ bool DocumentController::completeLoad(Load &load)
     const QString shown = QDir::toNativeSeparators(path);
     ReadResult &result = load.result;
     if (!result.ok) {
+        load.loader.reset(); // the old text is back before the reason is told
         const QString reason = load.noMemory ? u"内存不足"_s : result.error;
         if (load.noMemory || !result.stopped)
             m_ui->showError(m_dialogParent, u"打开文件"_s,
@@ -364,9 +432,12 @@ bool DocumentController::completeLoad(Load &load)
             m_dialogParent, u"打开文件"_s,
             u"文件“%1”中有不能按 %2 解读的字节。打开后这些字节会显示为替换字符，"
             "保存时不能还原。仍要打开吗？"_s.arg(shown, Encodings::displayName(doc.encoding)))) {
+        load.loader.reset();
         return false;
     }
-    const int caretLine = m_editor->caretLine();
+    // The caret still at the start: the user did not move it while the text arrived.
+    const bool caretUntouched =
+        load.generation == 0 || (m_editor->caretLine() == 1 && m_editor->caretColumn() == 1);
     m_editor->adoptLoaded(std::move(load.loader));
     // A lossy text no longer encodes to the file's bytes: its size is what it saves to.
     m_byteSize = doc.byteSize >= 0 ? doc.byteSize
@@ -375,8 +446,8 @@ bool DocumentController::completeLoad(Load &load)
     m_editor->setLanguage(path.endsWith(u".css"_s, Qt::CaseInsensitive)
                               ? SourceEditor::Language::Css
                               : SourceEditor::Language::Html);
-    if (load.keepCaretLine)
-        m_editor->goToLine(caretLine);
+    if (load.keepCaretLine && caretUntouched)
+        m_editor->goToLine(load.caretLine);
     resetIdentity(path, doc.encoding);
     m_diskStamp = m_seenStamp = load.stamp;
     setModified(false);
@@ -385,6 +456,8 @@ bool DocumentController::completeLoad(Load &load)
     emit fileUsed(path);
     if (m_editor->hasVeryLongLines())
         emit notice(u"此文件含有很长的行：为保持流畅，这些行不着色，只显示开头的一部分。"_s);
+    if (!load.remark.isEmpty())
+        emit notice(load.remark);
     return true;
 }
 
@@ -418,7 +491,7 @@ bool DocumentController::isOpenFile(const QString &path) const
 
 void DocumentController::checkDiskChange()
 {
-    if (m_checkingDisk || m_filePath.isEmpty() || m_load)
+    if (m_checkingDisk || m_filePath.isEmpty() || isLoading())
         return;
     const DiskStamp now = DiskStamp::of(m_filePath);
     if (now == m_seenStamp)
@@ -439,8 +512,7 @@ void DocumentController::checkDiskChange()
         return;
     }
     if (!m_modified) {
-        if (loadFile(m_filePath, true))
-            emit notice(u"文件“%1”已被其他程序修改，已重新载入。"_s.arg(shown));
+        loadFile(m_filePath, true, u"文件“%1”已被其他程序修改，已重新载入。"_s.arg(shown));
         return;
     }
     const int choice = m_ui->askChoice(
@@ -481,6 +553,8 @@ DocumentController::confirmOverwriteOfChange(const QString &path)
 
 bool DocumentController::saveDocumentAs()
 {
+    if (refusedWhileLoading(u"文件打开完成之前不能保存"_s))
+        return false;
     const auto path =
         m_ui->chooseSaveFile(m_dialogParent, u"保存"_s, pickerStart(),
                              FileFilters::toNameFilters(FileFilters::documentFilter()));
@@ -493,6 +567,9 @@ bool DocumentController::saveDocumentAs()
 
 bool DocumentController::saveToFile(const QString &path)
 {
+    // The text shown is not whole yet: it must never go over a file.
+    if (refusedWhileLoading(u"文件打开完成之前不能保存"_s))
+        return false;
     const QString shown = QDir::toNativeSeparators(path);
     switch (confirmOverwriteOfChange(path)) {
     case OverwriteAnswer::Proceed:

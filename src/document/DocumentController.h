@@ -40,9 +40,14 @@ public:
     // a file read in the background, when reading has started (loadFinished tells the end).
     bool openFile(const QString &path);
     // Files larger than this are read and decoded on a worker thread while the window answers;
-    // the text shown stays read-only until the new one replaces it.
+    // the new text shows as it arrives, read-only, and nothing saves it until it is whole and
+    // accepted. Until then the old text is kept aside, to come back if the load is not.
     void setBackgroundLoadSize(qint64 bytes) { m_backgroundLoadSize = bytes; }
-    bool isLoading() const { return m_load != nullptr; }
+    bool isLoading() const { return m_load != nullptr || m_deciding; }
+    // Waits until a background load has handed over more text (or read all) and shows what
+    // has arrived, leaving the load running; tests and benchmarks step through a load with it.
+    // False when no load runs.
+    bool showArrivedText();
     // Waits for a background load and completes it now (its questions included).
     void finishLoading();
     // Stops a background load and forgets it: nothing of it is shown.
@@ -101,7 +106,9 @@ private:
     void startNew(const QStringList &pieces);
     void setModified(bool modified);
     void resetIdentity(const QString &path, TextEncoding encoding);
-    bool loadFile(const QString &path, bool keepCaretLine);
+    // `remark`: said in the status bar once the file is open.
+    bool loadFile(const QString &path, bool keepCaretLine, const QString &remark = {});
+    bool refusedWhileLoading(const QString &why);
     struct Load;
     void runLoad(Load &load);
     bool completeLoad(Load &load);
@@ -128,6 +135,7 @@ private:
     qint64 m_backgroundLoadSize = qint64(1) << 20;
     std::unique_ptr<Load> m_load;
     quint64 m_loadGeneration = 0;
+    bool m_deciding = false; // a loaded text waits for the user's word
     bool m_modified = false;
     // The file as our text last matched it, and as the user last heard about it: a change
     // already answered with "keep mine" is not asked about again on every focus.

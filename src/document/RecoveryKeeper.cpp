@@ -95,6 +95,10 @@ void RecoveryKeeper::writeNow()
 {
     if (!m_lock || m_writing)
         return; // a write in progress picks the change up when it finishes
+    // The editor shows a file still loading, not the text to keep: it waits (the old text
+    // comes back if the load does not complete).
+    if (m_document->isLoading())
+        return;
     if (!m_dirty) {
         m_period.stop(); // nothing new: rest until the next edit
         return;

@@ -11,8 +11,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -111,6 +113,27 @@ QList<std::pair<qsizetype, qsizetype>> linesLongerThan(QByteArrayView text, qsiz
 
 } // namespace
 
+// An unshown document is filled through a view of its own that is never shown: no lexer, no
+// change reports, no undo collection, so an append costs the copy and the line index alone.
+// A shown one is the editor's own; the loader's view then holds the editor's former document,
+// alive until the load is adopted or dropped.
+struct SourceEditor::Loader::Parts
+{
+    std::unique_ptr<QsciScintillaBase> view;
+    bool shown = false;
+    SourceEditor *editor = nullptr; // shown: the editor filled, while it lives
+    // Shown: a view of no use but to make the large document on the reading thread, which
+    // then waits here for the window's thread to take it.
+    std::unique_ptr<QsciScintillaBase> maker;
+    std::atomic<void *> reserved = nullptr;
+    // Shown: the former document's selection and scroll position.
+    long anchor = 0;
+    long caret = 0;
+    long firstLine = 0;
+    long xOffset = 0;
+    bool plain = false;
+};
+
 SourceEditor::SourceEditor(QWidget *parent)
     : QsciScintilla(parent), m_font(defaultEditorFont()), m_paper(Qt::white)
 {
@@ -158,6 +181,9 @@ SourceEditor::SourceEditor(QWidget *parent)
 
 SourceEditor::~SourceEditor()
 {
+    // A load still shown here lets go of the view it fills: nothing is left to show in.
+    if (m_shownLoader)
+        m_shownLoader->m_parts->editor = nullptr;
     // QsciScintilla does not own the lexer.
     setLexer(nullptr);
     delete m_lexer;
@@ -298,18 +324,39 @@ void SourceEditor::loadUtf8(QByteArrayView utf8)
     finishLoad();
 }
 
-// The document is filled through a view of its own that is never shown: no lexer, no change
-// reports, no undo collection, so an append costs the copy and the line index alone.
-struct SourceEditor::Loader::Parts
+SourceEditor::Loader::~Loader()
 {
-    std::unique_ptr<QsciScintillaBase> filler;
-};
+    if (m_parts->editor)
+        m_parts->editor->restoreFormer(*m_parts);
+    if (void *document = m_parts->reserved.exchange(nullptr))
+        m_parts->maker->SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
+}
 
-SourceEditor::Loader::~Loader() = default;
+bool SourceEditor::Loader::reserve(qint64 bytes)
+{
+    if (!m_parts->shown || m_parts->reserved)
+        return false;
+    // SCI_CREATEDOCUMENT only makes a new document, with room for `bytes`: no state of the
+    // view it is sent to is read or changed but its error status, and no other thread
+    // sends to that view.
+    const long document = m_parts->maker->SendScintilla(
+        QsciScintillaBase::SCI_CREATEDOCUMENT,
+        static_cast<unsigned long>(std::clamp<qint64>(bytes, 0, std::numeric_limits<int>::max())),
+        0L);
+    m_parts->reserved = reinterpret_cast<void *>(document);
+    return document != 0;
+}
 
 bool SourceEditor::Loader::append(QByteArrayView utf8)
 {
-    QsciScintillaBase *filler = m_parts->filler.get();
+    if (m_parts->shown) {
+        if (!m_parts->editor)
+            return false;
+        if (m_parts->reserved)
+            m_parts->editor->moveToReserved(*m_parts);
+        return m_parts->editor->appendShown(utf8);
+    }
+    QsciScintillaBase *filler = m_parts->view.get();
     filler->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()),
                           utf8.data());
     return filler->SendScintilla(QsciScintillaBase::SCI_GETSTATUS) == 0;
@@ -317,47 +364,232 @@ bool SourceEditor::Loader::append(QByteArrayView utf8)
 
 bool SourceEditor::Loader::restart()
 {
-    m_parts->filler->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    if (m_parts->shown)
+        return m_parts->editor && m_parts->editor->clearShown();
+    m_parts->view->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     return true;
 }
 
-std::unique_ptr<SourceEditor::Loader> SourceEditor::createLoader(qint64 sizeHint)
+std::unique_ptr<SourceEditor::Loader> SourceEditor::createLoader(qint64 sizeHint, bool shown)
 {
     std::unique_ptr<Loader> loader(new Loader);
     loader->m_parts = std::make_unique<Loader::Parts>();
-    auto filler = std::make_unique<QsciScintillaBase>();
-    filler->SendScintilla(SCI_SETMODEVENTMASK, 0L);
-    filler->SendScintilla(SCI_SETUNDOCOLLECTION, 0);
-    filler->SendScintilla(SCI_SETCODEPAGE, long(SC_CP_UTF8));
-    filler->SendScintilla(SCI_ALLOCATE,
-                          static_cast<unsigned long>(std::clamp<qint64>(sizeHint, 0, 1L << 30)));
-    loader->m_parts->filler = std::move(filler);
+    Loader::Parts &parts = *loader->m_parts;
+    parts.view = std::make_unique<QsciScintillaBase>();
+    parts.view->SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    const auto bytes = static_cast<unsigned long>(std::clamp<qint64>(sizeHint, 0, 1L << 30));
+    if (!shown) {
+        QsciScintillaBase *filler = parts.view.get();
+        filler->SendScintilla(SCI_SETUNDOCOLLECTION, 0);
+        filler->SendScintilla(SCI_SETCODEPAGE, long(SC_CP_UTF8));
+        filler->SendScintilla(SCI_ALLOCATE, bytes);
+        return loader;
+    }
+    Q_ASSERT(!m_shownLoader);
+    // A change not yet reported belongs to the document that goes aside.
+    settle();
+    m_settleTimer->stop();
+    void *former = SendScintillaPtrResult(SCI_GETDOCPOINTER);
+    parts.view->SendScintilla(SCI_SETDOCPOINTER, 0UL, former);
+    parts.shown = true;
+    parts.editor = this;
+    parts.anchor = SendScintilla(SCI_GETANCHOR);
+    parts.caret = SendScintilla(SCI_GETCURRENTPOS);
+    parts.firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    parts.xOffset = SendScintilla(SCI_GETXOFFSET);
+    parts.plain = m_plain;
+    m_shownLoader = loader.get();
+
+    parts.maker = std::make_unique<QsciScintillaBase>();
+    parts.maker->SendScintilla(SCI_SETMODEVENTMASK, 0L);
+
+    // The first screen comes in a small document: the one with room for all (see reserve())
+    // takes a while to make. A small text gets its room at once.
+    m_silent = true;
+    m_pendingLength = 0;
+    showDocument(SendScintillaPtrResult(SCI_CREATEDOCUMENT));
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0);
+    SendScintilla(SCI_SETSTATUS, 0L);
+    SendScintilla(SCI_ALLOCATE, std::min(bytes, 1UL << 20));
+    // Nothing but the loader writes until the load is adopted.
+    SendScintilla(SCI_SETREADONLY, 1L);
+    m_silent = false;
+    m_columnAnchor = -1;
+    updateMarginWidth();
+    emit documentLoaded();
     return loader;
+}
+
+bool SourceEditor::appendShown(QByteArrayView utf8)
+{
+    const long end = SendScintilla(SCI_GETLENGTH);
+    m_silent = true;
+    SendScintilla(SCI_SETREADONLY, 0L);
+    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
+    SendScintilla(SCI_SETREADONLY, 1L);
+    m_silent = false;
+    hideLongLinesFrom(end);
+    updateMarginWidth();
+    return SendScintilla(SCI_GETSTATUS) == 0;
+}
+
+// A very long line would be laid out whole at every paint while it arrives: as soon as one
+// shows, the text takes the look a loaded text with such a line has (plain, the line's tail
+// hidden). Looks at the text from `position` on.
+void SourceEditor::hideLongLinesFrom(long position)
+{
+    const long end = SendScintilla(SCI_GETLENGTH);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, position);
+    long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+    if (position - start > VeryLongLine) {
+        // A line known to be very long goes on: its new part is hidden too, without looking
+        // through the line again.
+        const long lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, line);
+        if (lineEnd > position) {
+            SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(position), 0xffL);
+            SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(lineEnd - position),
+                          long(HiddenStyle));
+        }
+        if (line + 1 >= SendScintilla(SCI_GETLINECOUNT))
+            return;
+        start = SendScintilla(SCI_POSITIONFROMLINE, line + 1);
+    }
+    if (end - start <= VeryLongLine)
+        return;
+    const auto *text = reinterpret_cast<const char *>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    const QByteArrayView utf8(text, end - start);
+    for (const auto &[from, to] : linesLongerThan(utf8, VeryLongLine)) {
+        if (!m_plain)
+            setPlain(true);
+        // Even so, each paint measures the whole line, which grows with every piece: the
+        // picture waits for the end of the load (the window answers meanwhile).
+        if (m_shownLoader && viewport()->updatesEnabled()) {
+            viewport()->repaint();
+            viewport()->setUpdatesEnabled(false);
+        }
+        qsizetype shownEnd = from + ShownOfLongLine;
+        while (shownEnd > from && (uchar(utf8[shownEnd]) & 0xC0) == 0x80)
+            --shownEnd; // not inside a character
+        // (A line that was very long before this text came is not found here.)
+        const long hideFrom = start + long(shownEnd);
+        if (start + long(to) > hideFrom) {
+            SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(hideFrom), 0xffL);
+            SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(start + to - hideFrom),
+                          long(HiddenStyle));
+        }
+    }
+}
+
+bool SourceEditor::clearShown()
+{
+    m_silent = true;
+    SendScintilla(SCI_SETREADONLY, 0L);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_SETREADONLY, 1L);
+    m_silent = false;
+    return true;
+}
+
+// The text shown so far goes over to the document made with room for all of it, which takes
+// the small one's place unseen: same text, caret and view.
+void SourceEditor::moveToReserved(Loader::Parts &parts)
+{
+    void *document = parts.reserved.exchange(nullptr);
+    QsciScintillaBase *maker = parts.maker.get();
+    // Filled through the maker's view, which takes over the reference it came with.
+    maker->SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    maker->SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    maker->SendScintilla(SCI_SETCODEPAGE, long(SC_CP_UTF8));
+    maker->SendScintilla(SCI_SETUNDOCOLLECTION, 0);
+    const QByteArrayView shown = utf8Text();
+    maker->SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(shown.size()), shown.data());
+    const long anchor = SendScintilla(SCI_GETANCHOR);
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long xOffset = SendScintilla(SCI_GETXOFFSET);
+    m_silent = true;
+    SendScintilla(SCI_ADDREFDOCUMENT, 0UL, document);
+    showDocument(document);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0);
+    SendScintilla(SCI_SETREADONLY, 1L);
+    m_silent = false;
+    // The styles stayed with the small document.
+    if (m_plain)
+        hideLongLinesFrom(0);
+    maker->SendScintilla(SCI_SETDOCPOINTER, 0UL, static_cast<void *>(nullptr));
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
+    SendScintilla(SCI_SETXOFFSET, static_cast<unsigned long>(xOffset));
+}
+
+// The load was dropped: the former document comes back as it was left.
+void SourceEditor::restoreFormer(Loader::Parts &parts)
+{
+    m_shownLoader = nullptr;
+    parts.editor = nullptr;
+    void *former = parts.view->SendScintillaPtrResult(SCI_GETDOCPOINTER);
+    m_silent = true;
+    m_pendingLength = 0;
+    // The view lets go of the loaded document, which frees it.
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, former);
+    m_silent = false;
+    // The new text may have turned out to need the plain look.
+    setPlain(parts.plain);
+    viewport()->setUpdatesEnabled(true);
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(parts.anchor), parts.caret);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(parts.firstLine));
+    SendScintilla(SCI_SETXOFFSET, static_cast<unsigned long>(parts.xOffset));
+    m_columnAnchor = -1;
+    updateMarginWidth();
+    emit documentLoaded();
+    // What follows the text's changes looks at it again.
+    m_settleTimer->start();
 }
 
 void SourceEditor::adoptLoaded(std::unique_ptr<Loader> loader)
 {
-    QsciScintillaBase *filler = loader->m_parts->filler.get();
+    Loader::Parts &parts = *loader->m_parts;
+    if (parts.shown) {
+        if (parts.editor != this)
+            return;
+        m_shownLoader = nullptr;
+        parts.editor = nullptr;
+        loader.reset(); // frees the former document
+        m_silent = true;
+        m_pendingLength = 0;
+        SendScintilla(SCI_SETREADONLY, 0L);
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1);
+        viewport()->setUpdatesEnabled(true);
+        finishLoad(false);
+        return;
+    }
+    QsciScintillaBase *filler = parts.view.get();
     void *document = filler->SendScintillaPtrResult(SCI_GETDOCPOINTER);
     // Kept alive across the hand-over: the filler lets go of it when it goes.
     filler->SendScintilla(SCI_ADDREFDOCUMENT, 0UL, document);
     loader.reset();
+    m_silent = true;
+    m_pendingLength = 0;
+    showDocument(document);
+    // The document was filled without undo collection.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1);
+    finishLoad();
+}
 
-    // Settings kept by the document, not the view: carry them over.
+// Shows `document`, which comes with one reference that the view takes over, in place of the
+// current one (which the view lets go of), with the settings the document keeps rather than
+// the view.
+void SourceEditor::showDocument(void *document)
+{
     const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
     const long useTabs = SendScintilla(SCI_GETUSETABS);
     const long indent = SendScintilla(SCI_GETINDENT);
     const long tabIndents = SendScintilla(SCI_GETTABINDENTS);
     const long backspaceUnindents = SendScintilla(SCI_GETBACKSPACEUNINDENTS);
     const long eolMode = SendScintilla(SCI_GETEOLMODE);
-    m_silent = true;
-    m_pendingLength = 0;
-    // The view takes its own reference and lets go of the old document, which frees it; the
-    // reference taken above is then given back, leaving the view the one owner.
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
-    // The document was filled without undo collection.
-    SendScintilla(SCI_SETUNDOCOLLECTION, 1);
     SendScintilla(SCI_SETCODEPAGE, long(SC_CP_UTF8));
     SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
     SendScintilla(SCI_SETUSETABS, static_cast<unsigned long>(useTabs));
@@ -375,12 +607,11 @@ void SourceEditor::adoptLoaded(std::unique_ptr<Loader> loader)
         }
         m_lexer->refreshProperties();
     }
-    finishLoad();
 }
 
 // What every loaded document gets: a clean undo history and save point, the long-line
-// treatment, the caret at the start.
-void SourceEditor::finishLoad()
+// treatment, the caret at the start (unless the user has had it meanwhile).
+void SourceEditor::finishLoad(bool caretToStart)
 {
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
@@ -399,7 +630,8 @@ void SourceEditor::finishLoad()
         SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(end - shownEnd),
                       long(HiddenStyle));
     }
-    SendScintilla(SCI_GOTOPOS, 0L);
+    if (caretToStart)
+        SendScintilla(SCI_GOTOPOS, 0L);
     m_columnAnchor = -1;
     m_silent = false;
     updateMarginWidth();

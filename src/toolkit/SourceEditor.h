@@ -50,8 +50,11 @@ public:
     // no undo history, no change reports (the caller knows what it loaded), caret at the start.
     void loadUtf8(QByteArrayView utf8);
 
-    // A fresh document filled off screen, a piece at a time (on the UI thread), then shown by
-    // adoptLoaded(). Whatever is not adopted is freed with the loader.
+    // A fresh document filled a piece at a time (on the UI thread), then made the editor's by
+    // adoptLoaded(). Off screen, or shown: then it takes the view's place at once, read-only,
+    // and fills in sight (the caret stays at the start; scrolling works), while the document
+    // it replaced is kept aside. Whatever is not adopted is freed with the loader, and a
+    // document kept aside comes back as it was, caret and scroll position included.
     class Loader
     {
     public:
@@ -62,6 +65,11 @@ public:
         bool append(QByteArrayView utf8);
         // Drops everything appended so far.
         bool restart();
+        // Shown loads, on the reading thread: makes the document the text ends in, with room
+        // for `bytes`, while the first pieces show in a small one; the next append moves over
+        // to it. Making room for a large text takes a while (the memory is fresh) and is
+        // better not spent on the window's thread. False when there was no memory for it.
+        bool reserve(qint64 bytes);
 
     private:
         friend class SourceEditor;
@@ -70,8 +78,9 @@ public:
         std::unique_ptr<Parts> m_parts;
     };
     // `sizeHint`: the bytes expected, to allocate once.
-    std::unique_ptr<Loader> createLoader(qint64 sizeHint);
-    // Shows a filled document in place of the current one, as loadUtf8 does.
+    std::unique_ptr<Loader> createLoader(qint64 sizeHint, bool shown = false);
+    // Makes a filled document the editor's, as loadUtf8 does; a shown one keeps the caret and
+    // scroll position the user gave it meanwhile.
     void adoptLoaded(std::unique_ptr<Loader> loader);
 
     // Sets the selection's length in characters from its start; -1 runs to the end.
@@ -143,7 +152,13 @@ private:
     void onUpdateUi();
     void matchBraces();
     long countCharacters(long from, long to) const;
-    void finishLoad();
+    void finishLoad(bool caretToStart = true);
+    void showDocument(void *document);
+    bool appendShown(QByteArrayView utf8);
+    void hideLongLinesFrom(long position);
+    bool clearShown();
+    void restoreFormer(Loader::Parts &parts);
+    void moveToReserved(Loader::Parts &parts);
     void watchChanges();
     bool darkPaper() const;
     // The colour of plain text: the one chosen in the font picker, else the scheme's.
@@ -175,4 +190,6 @@ private:
     mutable long m_columnAtAnchor = 0;
     long m_lastCaret = -1;
     QTimer *m_settleTimer;
+    // The loader whose document is shown while it fills, if any.
+    Loader *m_shownLoader = nullptr;
 };
