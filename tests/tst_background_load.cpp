@@ -259,6 +259,10 @@ void BackgroundLoadTest::keystrokesWaitForTheLoad()
     const QByteArray shown = window.editor()->utf8Copy();
     QVERIFY(!shown.isEmpty());
 
+    // Commands that change the text wait too.
+    QAction *editTag = window.menuActions(QString::fromLatin1(ActionId::EditTag)).value(0);
+    QVERIFY(editTag);
+    QVERIFY(!editTag->isEnabled());
     QTest::keyClicks(window.editor(), u"abc"_s);
     QTest::keyClick(window.editor(), Qt::Key_Backspace);
     QTest::keyClick(window.editor(), Qt::Key_Return);
@@ -271,6 +275,7 @@ void BackgroundLoadTest::keystrokesWaitForTheLoad()
 
     window.document()->finishLoading();
     QVERIFY(!window.editor()->isReadOnly());
+    QVERIFY(editTag->isEnabled());
     QCOMPARE(window.editor()->utf8Copy(), DocumentFile::decode(bytes).utf8);
     QVERIFY(!window.document()->isModified());
     // Typing works again once the page is whole, and counts as an edit.
@@ -423,6 +428,7 @@ void BackgroundLoadTest::aDroppedLoadBringsTheOldTextBack()
         QCOMPARE(ui.questions, QStringList());
     }
     QVERIFY(!window.document()->isLoading());
+    QVERIFY(window.menuActions(QString::fromLatin1(ActionId::EditTag)).value(0)->isEnabled());
     QCOMPARE(editor->utf8Copy(), before);
     QCOMPARE(editor->caretLine(), 3);
     QCOMPARE(editor->caretColumn(), caretColumn);
