@@ -71,8 +71,15 @@ double typingCost(MainWindow &window, int keys = 500)
     const long middle = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2;
     editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, middle);
     const double ms = bestOf(3, [&] {
+        // A character typed, then taken back: the caret's line keeps its length, so the
+        // figure is the keystroke's and not the layout of a line that grows with the run.
         for (int i = 0; i < keys; ++i) {
-            editor->insertSnippet(i % 2 ? u"表"_s : u"a"_s);
+            if (i % 2) {
+                editor->SendScintilla(QsciScintillaBase::SCI_DELETEBACK);
+                editor->settle();
+            } else {
+                editor->insertSnippet(u"表"_s);
+            }
             QCoreApplication::processEvents();
         }
     });

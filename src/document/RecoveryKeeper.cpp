@@ -119,15 +119,23 @@ void RecoveryKeeper::startWrite()
     info.stamp = m_document->diskStamp();
     info.written = QDateTime::currentDateTime();
     info.size = m_document->byteSize();
-    // One copy of the buffer is the whole cost on this thread (a plain memory copy).
-    QByteArray snapshot = m_editor->utf8Copy();
+    // One copy of the buffer is the whole cost on this thread (a plain memory copy), into the
+    // memory of the copy before: on a large page, fresh memory would cost several times more.
+    QByteArray snapshot = std::move(m_spare);
+    m_editor->copyInto(snapshot);
     m_dirty = false;
     m_writing = true;
     const QString file = m_file;
-    m_pool.start([this, file, info, snapshot = std::move(snapshot)] {
+    m_pool.start([this, file, info, snapshot = std::move(snapshot)]() mutable {
         const QString error = RecoveryFile::write(file, info, snapshot);
         QMetaObject::invokeMethod(
-            this, [this, error] { finishWrite(error); }, Qt::QueuedConnection);
+            this,
+            [this, error, used = std::move(snapshot)]() mutable {
+                if (m_writing) // not discarded meanwhile
+                    m_spare = std::move(used);
+                finishWrite(error);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -164,6 +172,7 @@ void RecoveryKeeper::discard()
     // A write still on its way would bring the file back after we remove it.
     m_pool.waitForDone();
     m_writing = false;
+    m_spare = QByteArray(); // nothing to copy until the next edit
     QFile::remove(m_file);
 }
 

@@ -68,6 +68,7 @@ private:
     QString m_file;
     std::unique_ptr<QLockFile> m_lock;
     QThreadPool m_pool; // one writer: copies reach the disk in order
+    QByteArray m_spare; // the last copy's memory, back from the writer for the next copy
     QTimer m_pause;
     QTimer m_period;
     bool m_dirty = false;   // the text changed since the last copy was taken

@@ -306,11 +306,17 @@ QByteArrayView SourceEditor::utf8Text() const
 
 QByteArray SourceEditor::utf8Copy() const
 {
-    const long length = SendScintilla(SCI_GETLENGTH);
-    QByteArray copy(length + 1, Qt::Uninitialized); // Scintilla adds a terminating zero
-    SendScintilla(SCI_GETTEXTRANGE, 0L, length, copy.data());
-    copy.chop(1);
+    QByteArray copy;
+    copyInto(copy);
     return copy;
+}
+
+void SourceEditor::copyInto(QByteArray &buffer) const
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    buffer.resize(length + 1); // Scintilla adds a terminating zero
+    SendScintilla(SCI_GETTEXTRANGE, 0L, length, buffer.data());
+    buffer.chop(1);
 }
 
 void SourceEditor::loadUtf8(QByteArrayView utf8)

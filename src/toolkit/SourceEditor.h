@@ -46,6 +46,9 @@ public:
     // A copy of the whole text. Unlike utf8Text(), it leaves the buffer's gap where it is,
     // so the copy costs one memory copy and the next keystroke nothing extra.
     QByteArray utf8Copy() const;
+    // The same copy into `buffer`, in the memory it already has where that is enough: on a
+    // large page, fresh memory costs several times the copy itself.
+    void copyInto(QByteArray &buffer) const;
     // Replaces the whole text with UTF-8 bytes (NUL bytes included) as a fresh document:
     // no undo history, no change reports (the caller knows what it loaded), caret at the start.
     void loadUtf8(QByteArrayView utf8);
