@@ -96,6 +96,7 @@ private slots:
     void reEditChangesOnlyTheEditedField_data();
     void reEditChangesOnlyTheEditedField();
     void reEditNeedsATagAndAWritableText();
+    void reEditOfATextChangedMeanwhileReplacesNothing();
 };
 
 void SnippetDialogsTest::openers_data()
@@ -946,6 +947,27 @@ void SnippetDialogsTest::reEditNeedsATagAndAWritableText()
     editor->setReadOnly(false);
     for (QAction *action : std::as_const(actions))
         QVERIFY(action->isEnabled());
+}
+
+void SnippetDialogsTest::reEditOfATextChangedMeanwhileReplacesNothing()
+{
+    // The dialog holds the window, but a reload from disk can still replace the text under
+    // it: the tag's place is then unknown, and nothing is written over the new text.
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    SourceEditor *editor = window.editor();
+    TestKit::setWholeText(editor, u"<a href=\"x\">y</a>"_s);
+    editor->selectRange(2, 2);
+    QDialog *dialog = reEdit(window);
+    QVERIFY(dialog);
+    typeInto(dialog->findChild<QWidget *>(u"urlEdit"_s), u"new.htm"_s);
+    const QString reloaded = u"<p>他们的版本</p><a href=\"x\">y</a>"_s;
+    TestKit::setWholeText(editor, reloaded);
+    click(dialog, u"okButton"_s);
+    QVERIFY(shownDialogs(&window).isEmpty());
+    QCOMPARE(TestKit::wholeText(editor), reloaded);
+    QCOMPARE(window.statusPanels()->currentMessage(), u"文本已经改变，标签没有替换"_s);
 }
 
 QTEST_MAIN(SnippetDialogsTest)
