@@ -105,12 +105,12 @@ void openSingleField(const SingleFieldDialog::Kind &kind, QString Input::*field,
 
 } // namespace
 
-bool openAtCaret(const DialogContext &context, const std::function<void(QString)> &remark)
+void openAtCaret(const DialogContext &context, const std::function<void(QString)> &remark)
 {
     SourceEditor *editor = context.editor;
     if (editor->isReadOnly()) {
         remark(u"文件打开完成之前不能修改文本"_s);
-        return false;
+        return;
     }
     auto target = std::make_shared<Target>();
     target->utf8 = editor->utf8Copy();
@@ -121,7 +121,7 @@ bool openAtCaret(const DialogContext &context, const std::function<void(QString)
     const std::optional<TagEdit::Site> site = TagEdit::siteAt(target->text, caret);
     if (!site) {
         remark(u"光标处没有可以编辑的标签"_s);
-        return false;
+        return;
     }
     target->site = *site;
 
@@ -188,7 +188,6 @@ bool openAtCaret(const DialogContext &context, const std::function<void(QString)
         openDialog<ScriptDialog>(TagEdit::readScript, target, context, remark);
         break;
     }
-    return true;
 }
 
 } // namespace EditTag

@@ -10,8 +10,8 @@
 // attributes; 确定 puts the edited tag in its place as one undo step.
 namespace EditTag {
 
-// False (with `remark` told why) when the caret is on no tag a dialog makes, or the text is
-// read-only; otherwise the dialog is open.
-bool openAtCaret(const DialogContext &context, const std::function<void(QString)> &remark);
+// Opens the dialog, or tells `remark` why not: the caret is on no tag a dialog makes, or the
+// text is read-only.
+void openAtCaret(const DialogContext &context, const std::function<void(QString)> &remark);
 
 } // namespace EditTag

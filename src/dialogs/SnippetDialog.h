@@ -46,7 +46,6 @@ public:
     // Re-editing a tag of the document: 确定 calls `apply` in place of inserting and closes
     // the dialog, and the preview shows `preview()`, the text that takes the tag's place.
     void setReplacing(std::function<QString()> preview, std::function<void()> apply);
-    bool isReplacing() const { return bool(m_apply); }
 
     // A file picker's state that lasts for one opening of a dialog: the last chosen path.
     struct FileDialogState

@@ -245,18 +245,7 @@ void SourceEditor::settle()
 
 void SourceEditor::insertSnippet(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
-    SendScintilla(SCI_BEGINUNDOACTION);
-    if (SendScintilla(SCI_GETSELECTIONEMPTY)) {
-        SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
-    } else {
-        SendScintilla(SCI_TARGETFROMSELECTION);
-        SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
-        SendScintilla(SCI_GOTOPOS, SendScintilla(SCI_GETTARGETEND));
-    }
-    SendScintilla(SCI_ENDUNDOACTION);
-    SendScintilla(SCI_SCROLLCARET);
-    settle();
+    replaceRange(SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND), text);
 }
 
 void SourceEditor::replaceRange(qint64 start, qint64 end, const QString &text)
