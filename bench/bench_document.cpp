@@ -361,8 +361,8 @@ int main(int argc, char *argv[])
         oneLineLive = openLikeAUser(window, oneLinePath);
     }
     const double typingOneLine = typingCost(longWindow, 3);
-    // Where a keystroke in that line goes: Scintilla lays the whole line out again to place
-    // the caret, and draws the line, both in proportion to its length.
+    // Where a keystroke in that line goes: the engine lays out the head of the line again to
+    // place the caret (never more than SourceEditor::VeryLongLine bytes of it), and draws it.
     SourceEditor *longEditor = longWindow.editor();
     const double lineLayout = bestOf(3, [&] {
         longEditor->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1UL, "a");

@@ -25,7 +25,9 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = pagewick ] || fail "package name is not pagewick"
 [ "$(field Section)" = editors ] || fail "section is not editors"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
-field Depends | grep -q 'libqscintilla2-qt6' || fail "Depends lacks the QScintilla library"
+# The editing engine is built into the program (third_party/qscintilla, with its long-line
+# layout); a dependency on the system's copy would mean the program links that one instead.
+case "$(field Depends)" in *libqscintilla2*) fail "Depends names the system QScintilla" ;; esac
 field Description | grep -q '编辑器' || fail "Description has no Chinese text"
 
 echo "== dpkg-deb --contents $deb"

@@ -12,7 +12,6 @@ packages=(
   qt6-base-dev
   qt6-svg-dev
   libqt6svg6
-  libqscintilla2-qt6-dev
   # The live preview's browser engine.
   qt6-webengine-dev
   libicu-dev

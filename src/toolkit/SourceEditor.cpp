@@ -145,6 +145,10 @@ SourceEditor::SourceEditor(QWidget *parent)
     setTabWidth(4);
     setIndentationsUseTabs(true);
     setWrapMode(WrapNone);
+    // Of a line longer than VeryLongLine bytes only that much is laid out: the engine would
+    // otherwise measure every character of a line of megabytes at every keystroke and paint.
+    // Positions after it show at the end of the laid-out part, as the hidden tail shows them.
+    SendScintilla(SCI_SETLAYOUTLIMIT, static_cast<unsigned long>(VeryLongLine));
     setCaretLineVisible(true);
     // The indicator marks the struck text; paintEvent draws the line (Scintilla's own strike
     // indicator sits a fixed few pixels above the baseline and takes one colour).
@@ -428,9 +432,9 @@ bool SourceEditor::appendShown(QByteArrayView utf8)
     return SendScintilla(SCI_GETSTATUS) == 0;
 }
 
-// A very long line would be laid out whole at every paint while it arrives: as soon as one
-// shows, the text takes the look a loaded text with such a line has (plain, the line's tail
-// hidden). Looks at the text from `position` on.
+// As soon as a very long line shows while the text arrives, the text takes the look a loaded
+// text with such a line has (plain, the line's tail hidden). Looks at the text from `position`
+// on.
 void SourceEditor::hideLongLinesFrom(long position)
 {
     const long end = SendScintilla(SCI_GETLENGTH);
@@ -457,12 +461,6 @@ void SourceEditor::hideLongLinesFrom(long position)
     for (const auto &[from, to] : linesLongerThan(utf8, VeryLongLine)) {
         if (!m_plain)
             setPlain(true);
-        // Even so, each paint measures the whole line, which grows with every piece: the
-        // picture waits for the end of the load (the window answers meanwhile).
-        if (m_shownLoader && viewport()->updatesEnabled()) {
-            viewport()->repaint();
-            viewport()->setUpdatesEnabled(false);
-        }
         qsizetype shownEnd = from + ShownOfLongLine;
         while (shownEnd > from && (uchar(utf8[shownEnd]) & 0xC0) == 0x80)
             --shownEnd; // not inside a character
@@ -531,7 +529,6 @@ void SourceEditor::restoreFormer(Loader::Parts &parts)
     m_silent = false;
     // The new text may have turned out to need the plain look.
     setPlain(parts.plain);
-    viewport()->setUpdatesEnabled(true);
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(parts.anchor), parts.caret);
     SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(parts.firstLine));
     SendScintilla(SCI_SETXOFFSET, static_cast<unsigned long>(parts.xOffset));
@@ -555,7 +552,6 @@ void SourceEditor::adoptLoaded(std::unique_ptr<Loader> loader)
         m_pendingLength = 0;
         SendScintilla(SCI_SETREADONLY, 0L);
         SendScintilla(SCI_SETUNDOCOLLECTION, 1);
-        viewport()->setUpdatesEnabled(true);
         finishLoad(false);
         return;
     }
@@ -614,9 +610,8 @@ void SourceEditor::finishLoad(bool caretToStart)
     const auto longLines = linesLongerThan(utf8, VeryLongLine);
     m_veryLongLines = !longLines.isEmpty();
     setPlain(m_veryLongLines);
-    // Only the head of a very long line is laid out and drawn: Scintilla measures every
-    // character of a line it shows, which for tens of megabytes takes many seconds at every
-    // keystroke. A hidden style makes the rest cost nothing to lay out.
+    // Only the head of a very long line is drawn: a hidden style gives the rest of what the
+    // engine lays out no width, so the text shown ends at the same place however long the line.
     for (const auto &[start, end] : longLines) {
         qsizetype shownEnd = start + ShownOfLongLine;
         while (shownEnd > start && (uchar(utf8[shownEnd]) & 0xC0) == 0x80)
