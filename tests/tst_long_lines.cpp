@@ -178,8 +178,7 @@ void LongLinesTest::theEngineLaysOutOnlyTheHeadOfALine()
     // Drawing with the caret, a selection, an indicator and braces across the cut reads
     // nothing past what is laid out (the sanitizer build checks the memory).
     view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(start + 500), end);
-    view.SendScintilla(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start + 800),
-                       3000L);
+    view.SendScintilla(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start + 800), 3000L);
     view.SendScintilla(Sci::SCI_BRACEHIGHLIGHT, static_cast<unsigned long>(start + 10),
                        start + 5000);
     view.SendScintilla(Sci::SCI_SETCARETSTYLE, long(Sci::CARETSTYLE_BLOCK));
