@@ -191,6 +191,24 @@ void LongLinesTest::theEngineLaysOutOnlyTheHeadOfALine()
     QCOMPARE(view.SendScintilla(Sci::SCI_GETLAYOUTLIMIT), 0L);
     QVERIFY(x(start + 4500) > xCut);
     QCOMPARE(view.SendScintilla(Sci::SCI_GETLENGTH), long(text.size()));
+
+    // A line within the limit that grows past it is cut from then on, also where it is
+    // drawn with virtual space after its end.
+    view.SendScintilla(Sci::SCI_SETLAYOUTLIMIT, 1000UL);
+    view.SendScintilla(Sci::SCI_SETTEXT, 0UL,
+                       QByteArray("<p>\n" + line.left(cut) + "\n</p>").constData());
+    QVERIFY(x(start + cut) > x(start + 10)); // laid out whole: it ends before the limit
+    const QByteArray more = line.mid(cut, 1500);
+    view.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(start + cut),
+                       more.constData());
+    const long grownEnd = start + cut + long(more.size());
+    const long xGrownCut = x(start + cut);
+    QCOMPARE(x(grownEnd), xGrownCut);
+    QCOMPARE(x(start + cut + 600), xGrownCut);
+    view.SendScintilla(Sci::SCI_SETVIRTUALSPACEOPTIONS, long(Sci::SCVS_USERACCESSIBLE));
+    view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(grownEnd), grownEnd);
+    view.SendScintilla(Sci::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0UL, 4L);
+    QVERIFY(!view.viewport()->grab().isNull());
 }
 
 void LongLinesTest::aClickAfterTheShownHeadGoesToTheLineEnd()
