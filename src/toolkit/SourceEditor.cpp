@@ -458,20 +458,25 @@ void SourceEditor::hideLongLinesFrom(long position)
     const auto *text = reinterpret_cast<const char *>(
         SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
     const QByteArrayView utf8(text, end - start);
+    // (A line that was very long before this text came is not found here.)
     for (const auto &[from, to] : linesLongerThan(utf8, VeryLongLine)) {
         if (!m_plain)
             setPlain(true);
-        qsizetype shownEnd = from + ShownOfLongLine;
-        while (shownEnd > from && (uchar(utf8[shownEnd]) & 0xC0) == 0x80)
-            --shownEnd; // not inside a character
-        // (A line that was very long before this text came is not found here.)
-        const long hideFrom = start + long(shownEnd);
-        if (start + long(to) > hideFrom) {
-            SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(hideFrom), 0xffL);
-            SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(start + to - hideFrom),
-                          long(HiddenStyle));
-        }
+        hideLineTail(utf8, start, from, to);
     }
+}
+
+// The line from..to of `utf8`, which is the text from `offset` on, keeps its first
+// ShownOfLongLine bytes (up to a character boundary) in sight; the rest takes the hidden style.
+void SourceEditor::hideLineTail(QByteArrayView utf8, long offset, qsizetype from, qsizetype to)
+{
+    qsizetype shownEnd = from + ShownOfLongLine;
+    while (shownEnd > from && (uchar(utf8[shownEnd]) & 0xC0) == 0x80)
+        --shownEnd; // not inside a character
+    if (to <= shownEnd)
+        return;
+    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(offset + shownEnd), 0xffL);
+    SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(to - shownEnd), long(HiddenStyle));
 }
 
 bool SourceEditor::clearShown()
@@ -612,14 +617,8 @@ void SourceEditor::finishLoad(bool caretToStart)
     setPlain(m_veryLongLines);
     // Only the head of a very long line is drawn: a hidden style gives the rest of what the
     // engine lays out no width, so the text shown ends at the same place however long the line.
-    for (const auto &[start, end] : longLines) {
-        qsizetype shownEnd = start + ShownOfLongLine;
-        while (shownEnd > start && (uchar(utf8[shownEnd]) & 0xC0) == 0x80)
-            --shownEnd; // not inside a character
-        SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(shownEnd), 0xffL);
-        SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(end - shownEnd),
-                      long(HiddenStyle));
-    }
+    for (const auto &[start, end] : longLines)
+        hideLineTail(utf8, 0, start, end);
     if (caretToStart)
         SendScintilla(SCI_GOTOPOS, 0L);
     m_columnAnchor = -1;

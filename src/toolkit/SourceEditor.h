@@ -159,6 +159,7 @@ private:
     void showDocument(void *document);
     bool appendShown(QByteArrayView utf8);
     void hideLongLinesFrom(long position);
+    void hideLineTail(QByteArrayView utf8, long offset, qsizetype from, qsizetype to);
     bool clearShown();
     void restoreFormer(Loader::Parts &parts);
     void moveToReserved(Loader::Parts &parts);
