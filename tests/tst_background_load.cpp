@@ -495,7 +495,7 @@ void BackgroundLoadTest::aReloadKeepsTheCaretLineAndHasTheLastWord()
     QVERIFY(!window.document()->isModified());
     QVERIFY(!notices.isEmpty());
     QVERIFY(notices.last().first().toString().contains(u"已重新载入"_s));
-    QVERIFY(window.statusPanels()->currentMessage().contains(u"已重新载入"_s));
+    QVERIFY(window.statusPanels()->note().contains(u"已重新载入"_s));
     QCOMPARE(ui.questions, QStringList());
 }
 

@@ -40,6 +40,8 @@ private slots:
     void refusesWhatIsNotARegularFile();
     void asksSizeBeforeReadingALargeFile();
     void writesThroughLinks();
+    void savingKeepsHardLinks_data();
+    void savingKeepsHardLinks();
     void readOnlyFileAndFolder();
     void inPlaceWriteNeverLosesTheOldBytes_data();
     void inPlaceWriteNeverLosesTheOldBytes();
@@ -502,7 +504,7 @@ void DocumentFileTest::writesThroughLinks()
     QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(hard).constData()), 0);
     QCOMPARE(DocumentFile::save(hard, "new under one name", TextEncoding::Gbk), QString());
     QCOMPARE(readAll(hard), QByteArray("new under one name"));
-    QCOMPARE(readAll(target), QByteArray("through the link"));
+    QCOMPARE(readAll(target), QByteArray("new under one name"));
 
     // A file that vanished since it was opened is written anew; one whose folder vanished
     // is reported.
@@ -512,6 +514,55 @@ void DocumentFileTest::writesThroughLinks()
     const LoadResult vanished = DocumentFile::load(dir.filePath(u"gone.html"_s));
     QVERIFY(!vanished.ok);
     QCOMPARE(vanished.error, qt_error_string(ENOENT));
+}
+
+// A page with two names: both show what was saved under either, a failed save leaves both
+// with the old bytes, and no backup copy is left behind.
+void DocumentFileTest::savingKeepsHardLinks_data()
+{
+    QTest::addColumn<int>("oldSize");
+    QTest::addColumn<int>("newSize");
+    QTest::addColumn<int>("limit"); // the file-size limit, -1: none
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("noBackup");
+    const QString full = u"磁盘空间不足"_s;
+    QTest::newRow("grows") << 100 << 7995 << -1 << QString() << false;
+    QTest::newRow("shrinks") << 7995 << 100 << -1 << QString() << false;
+    QTest::newRow("grows onto a full disk") << 4000 << 7995 << 4096 << full << false;
+    QTest::newRow("no room for the backup")
+        << 7995 << 100 << 4096
+        << u"这个文件有 2 个名称（硬链接），改写之前要先做一个备份，但备份无法写入：%1"_s.arg(full)
+        << true;
+}
+
+void DocumentFileTest::savingKeepsHardLinks()
+{
+    QFETCH(int, oldSize);
+    QFETCH(int, newSize);
+    QFETCH(int, limit);
+    QFETCH(QString, error);
+    QFETCH(bool, noBackup);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"page.html"_s);
+    const QString other = dir.filePath(u"other.html"_s);
+    const QByteArray old = page(oldSize, 'o');
+    const QByteArray text = page(newSize, 'n');
+    QVERIFY(writeAll(path, old));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    const QByteArray out = runInChild({limit < 0 ? RLIM_INFINITY : rlim_t(limit)}, [&] {
+        bool blocked = false;
+        const QString reason = DocumentFile::save(path, text, TextEncoding::Gbk, &blocked);
+        return (reason + u'|' + (blocked ? u"no backup"_s : u"-"_s)).toUtf8();
+    });
+    QCOMPARE(QString::fromUtf8(out), error + u'|' + (noBackup ? u"no backup"_s : u"-"_s));
+    const QByteArray expected = error.isEmpty() ? text : old;
+    QCOMPARE(readAll(path), expected);
+    QCOMPARE(readAll(other), expected);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{u"other.html"_s, u"page.html"_s}));
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(int(info.st_nlink), 2);
 }
 
 // Read-only places, seen by a user for whom permissions count.

@@ -247,7 +247,7 @@ void DiskChangesTest::windowGettingTheFocusBackChecks()
     QEvent activation(QEvent::ActivationChange);
     QCoreApplication::sendEvent(s.window.get(), &activation);
     QTRY_COMPARE(TestKit::wholeText(s.window->editor()).toUtf8(), theirs);
-    QVERIFY(s.window->statusPanels()->currentMessage().contains(u"重新载入"_s));
+    QVERIFY(s.window->statusPanels()->note().contains(u"重新载入"_s));
 }
 
 QTEST_MAIN(DiskChangesTest)

@@ -3,13 +3,16 @@
 #include "core/ActionIds.h"
 #include "core/DocumentFile.h"
 #include "document/DocumentController.h"
+#include "document/FindReplacePanel.h"
 #include "document/StatusBar.h"
 #include "ScriptedUiServices.h"
 #include "TestKit.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMimeData>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -56,8 +59,11 @@ private slots:
     void fullDiskFailsTheSaveAndKeepsTheDocumentModified();
     void offersAnInPlaceWriteInAReadOnlyFolder_data();
     void offersAnInPlaceWriteInAReadOnlyFolder();
+    void savesAPageWithTwoNamesUnderBoth_data();
+    void savesAPageWithTwoNamesUnderBoth();
     void statusFigures_data();
     void statusFigures();
+    void notesLeaveTheFiguresInSight();
     void sizeFollowsEditsIncrementally();
     void caretPanelsFollowTheCaret();
     void titleNamesTheFile();
@@ -473,6 +479,49 @@ void DocumentTest::offersAnInPlaceWriteInAReadOnlyFolder()
     QCOMPARE(readFile(path), agree ? text : QByteArray(100, 'o'));
 }
 
+// A page with a second name (a hard link) is rewritten in place so both names show it; when
+// not even the backup taken first fits, the user is asked before anything is written.
+void DocumentTest::savesAPageWithTwoNamesUnderBoth_data()
+{
+    QTest::addColumn<int>("limit"); // the file-size limit, -1: none
+    QTest::addColumn<bool>("agree");
+    QTest::newRow("backup taken") << -1 << false;
+    QTest::newRow("no room for a backup, rewritten") << 4096 << true;
+    QTest::newRow("no room for a backup, declined") << 4096 << false;
+}
+
+void DocumentTest::savesAPageWithTwoNamesUnderBoth()
+{
+    QFETCH(int, limit);
+    QFETCH(bool, agree);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"page.html"_s);
+    const QString other = dir.filePath(u"other.html"_s);
+    const QByteArray old(7995, 'o');
+    writeFile(path, old);
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    const QByteArray text = window.editor()->utf8Text().toByteArray();
+    const QByteArray out = runInChild({limit < 0 ? RLIM_INFINITY : rlim_t(limit)}, [&] {
+        if (limit >= 0)
+            ui.yesNoAnswers << agree;
+        const bool saved = window.document()->saveToFile(path);
+        return (ui.questions.join(u'|') + u'|' + (saved ? u"saved"_s : u"not saved"_s)).toUtf8();
+    });
+    const bool written = limit < 0 || agree;
+    QString question;
+    if (limit >= 0)
+        question = u"无法安全保存文件“%1”：这个文件有 2 个名称（硬链接），改写之前要先做一个备份，"
+                   "但备份无法写入：磁盘空间不足。\n\n"
+                   "可以直接改写这个文件。磁盘空间不足时文件会保持原样；"
+                   "但改写中途若程序或电脑停止，文件可能只写了一部分。要直接改写吗？"_s.arg(
+                       QDir::toNativeSeparators(path));
+    QCOMPARE(QString::fromUtf8(out), question + u'|' + (written ? u"saved"_s : u"not saved"_s));
+    QCOMPARE(readFile(path), written ? text : old);
+    QCOMPARE(readFile(other), written ? text : old);
+}
+
 void DocumentTest::statusFigures_data()
 {
     QTest::addColumn<QString>("text");
@@ -504,6 +553,51 @@ void DocumentTest::statusFigures()
     QCOMPARE(status->panelText(StatusBar::SizeLabel), u"程序长度"_s);
     QCOMPARE(status->panelText(StatusBar::Spare), QString());
     QCOMPARE(status->panelText(StatusBar::Encoding), u"GBK"_s);
+}
+
+// A note (the find panel's wrap, a document notice, a menu item's status tip) shows beside
+// the figures, which stay in sight and current.
+void DocumentTest::notesLeaveTheFiguresInSight()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SourceEditor *editor = window.editor();
+    StatusBar *status = window.statusPanels();
+    editor->loadUtf8("<b>1</b>\r\n<b>2</b>\r\n");
+    auto figuresShown = [status] {
+        for (const char *name : {"lineCountPanel", "caretLinePanel", "caretColumnPanel",
+                                 "sizePanel", "encodingPanel"}) {
+            if (!status->findChild<QLabel *>(QString::fromLatin1(name))->isVisible())
+                return false;
+        }
+        return true;
+    };
+    FindReplacePanel *find = window.findPanel();
+    find->showFind();
+    find->setSearchText(u"<b>"_s);
+    QVERIFY(find->findNext());
+    QVERIFY(find->findNext());
+    QVERIFY(find->findNext()); // past the last: back to the first, with a note
+    QCOMPARE(status->note(), u"已到达末尾，从开头继续查找"_s);
+    QVERIFY(figuresShown());
+    editor->setCursorPosition(1, 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(status->panelText(StatusBar::CaretLine), u"2"_s);
+    QCOMPARE(status->panelText(StatusBar::CaretColumn), u"3"_s);
+    QCOMPARE(status->findChild<QLabel *>(u"notePanel"_s)->text(), u"已到达末尾，从开头继续查找"_s);
+
+    emit window.document()->notice(u"已重新载入"_s);
+    QVERIFY(figuresShown());
+    QStatusTipEvent tip(u"/var/www/index.asp"_s);
+    QCoreApplication::sendEvent(&window, &tip);
+    QCOMPARE(status->findChild<QLabel *>(u"notePanel"_s)->text(), u"/var/www/index.asp"_s);
+    QVERIFY(figuresShown());
+    QStatusTipEvent noTip{QString()};
+    QCoreApplication::sendEvent(&window, &noTip);
+    QCOMPARE(status->findChild<QLabel *>(u"notePanel"_s)->text(), u"已重新载入"_s);
+    QCOMPARE(status->note(), u"已重新载入"_s);
 }
 
 void DocumentTest::sizeFollowsEditsIncrementally()

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "core/ActionIds.h"
 #include "document/FindReplacePanel.h"
+#include "document/StatusBar.h"
 #include "ScriptedUiServices.h"
 #include "toolkit/Settings.h"
 #include "toolkit/SourceEditor.h"
@@ -121,10 +122,10 @@ void FindReplaceTest::findNextPreviousAndWrap()
     // Past the last match: back to the first, with a note.
     f.click("findNextButton");
     QCOMPARE(f.editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 2L);
-    QCOMPARE(f.window.statusBar()->currentMessage(), u"已到达末尾，从开头继续查找"_s);
+    QCOMPARE(f.window.statusPanels()->note(), u"已到达末尾，从开头继续查找"_s);
     f.click("findPreviousButton");
     QCOMPARE(f.editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 21L);
-    QCOMPARE(f.window.statusBar()->currentMessage(), u"已到达开头，从末尾继续查找"_s);
+    QCOMPARE(f.window.statusPanels()->note(), u"已到达开头，从末尾继续查找"_s);
 
     f.check("caseCheck", true);
     f.click("findPreviousButton");
@@ -202,7 +203,7 @@ void FindReplaceTest::replaceAll()
     f.click("replaceAllButton");
     QCOMPARE(f.text(), expected);
     QCOMPARE(f.panel->messageText(), u"已替换 %1 处"_s.arg(count));
-    QCOMPARE(f.window.statusBar()->currentMessage(), u"已替换 %1 处"_s.arg(count));
+    QCOMPARE(f.window.statusPanels()->note(), u"已替换 %1 处"_s.arg(count));
 }
 
 void FindReplaceTest::replaceAllIsOneUndoStep()

@@ -88,7 +88,7 @@ void LongLinesTest::veryLongLinesAreAnnouncedAndKeptWhole()
     QCOMPARE(notices.size(), veryLong ? 1 : 0);
     if (veryLong) {
         QVERIFY(notices.constFirst().constFirst().toString().contains(u"很长的行"_s));
-        QVERIFY(window.statusPanels()->currentMessage().contains(u"很长的行"_s));
+        QVERIFY(window.statusPanels()->note().contains(u"很长的行"_s));
     }
     QCOMPARE(window.editor()->caretLine(), 1);
     const QString copy = m_dir->filePath(u"copy.html"_s);

@@ -922,9 +922,9 @@ void SnippetDialogsTest::reEditNeedsATagAndAWritableText()
     TestKit::setWholeText(editor, u"<p>文字 <!-- <a href=\"x\"> --></p>"_s);
     for (const int caret : {5, 15}) {
         editor->selectRange(caret, caret);
-        window.statusPanels()->clearMessage();
+        window.statusPanels()->clearNote();
         QVERIFY(!reEdit(window));
-        QCOMPARE(window.statusPanels()->currentMessage(), u"光标处没有可以编辑的标签"_s);
+        QCOMPARE(window.statusPanels()->note(), u"光标处没有可以编辑的标签"_s);
     }
 
     // Ctrl+E in the editor reaches the command (Scintilla keeps no binding of its own for it).
@@ -967,7 +967,7 @@ void SnippetDialogsTest::reEditOfATextChangedMeanwhileReplacesNothing()
     click(dialog, u"okButton"_s);
     QVERIFY(shownDialogs(&window).isEmpty());
     QCOMPARE(TestKit::wholeText(editor), reloaded);
-    QCOMPARE(window.statusPanels()->currentMessage(), u"文本已经改变，标签没有替换"_s);
+    QCOMPARE(window.statusPanels()->note(), u"文本已经改变，标签没有替换"_s);
 }
 
 QTEST_MAIN(SnippetDialogsTest)

@@ -153,7 +153,7 @@ void MainWindow::registerCommands()
         add(id, [context, factory] { DialogOpener::open(factory(context)); });
     add(A::EditTag, {QKeySequence(Qt::CTRL | Qt::Key_E)}, State::Writable, [this, context] {
         EditTag::openAtCaret(
-            context, [this](const QString &text) { m_statusBar->showMessage(text, NoticeMs); });
+            context, [this](const QString &text) { m_statusBar->showNote(text, NoticeMs); });
     });
 
     // The fixed snippets of the menus: one insertion per piece.

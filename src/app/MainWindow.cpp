@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -53,7 +54,7 @@ MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
     connect(m_document, &DocumentController::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_document, &DocumentController::identityChanged, this, &MainWindow::updateTitle);
     connect(m_document, &DocumentController::notice, this,
-            [this](const QString &text) { m_statusBar->showMessage(text, NoticeMs); });
+            [this](const QString &text) { m_statusBar->showNote(text, NoticeMs); });
     connect(m_editor, &SourceEditor::contextMenuRequested, this, &MainWindow::showEditorPopupMenu);
     connect(m_toolbar, &SnippetToolbar::snippetChosen, m_editor, &SourceEditor::insertSnippet);
     connect(m_referencePanel, &ReferencePanel::keywordChosen, m_editor,
@@ -67,7 +68,7 @@ MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &MainWindow::updateEditStates);
     connect(m_findPanel, &FindReplacePanel::statusMessage, this,
-            [this](const QString &text) { statusBar()->showMessage(text, 5000); });
+            [this](const QString &text) { m_statusBar->showNote(text, NoticeMs); });
     m_editor->viewport()->installEventFilter(this);
 
     updateTitle();
@@ -271,6 +272,17 @@ void MainWindow::showEvent(QShowEvent *event)
             resize(DesignSize - frame);
         move(50, 50);
     });
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    // A menu item's status tip goes to the note place: QMainWindow would show it as a
+    // status-bar message, which hides the figures.
+    if (event->type() == QEvent::StatusTip) {
+        m_statusBar->showTip(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void MainWindow::changeEvent(QEvent *event)

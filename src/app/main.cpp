@@ -92,11 +92,11 @@ int main(int argc, char *argv[])
     RecoveryKeeper recovery(window.document(), window.editor(), &ui, &window,
                             RecoveryKeeper::defaultFolder());
     QObject::connect(&recovery, &RecoveryKeeper::notice, &window, [&window](const QString &text) {
-        window.statusPanels()->showMessage(text, MainWindow::NoticeMs);
+        window.statusPanels()->showNote(text, MainWindow::NoticeMs);
     });
     window.show();
     if (!recovery.isActive()) {
-        window.statusPanels()->showMessage(
+        window.statusPanels()->showNote(
             u"无法使用恢复文件夹“%1”：程序意外退出时，未保存的文本将无法恢复。"_s.arg(
                 QDir::toNativeSeparators(RecoveryKeeper::defaultFolder())));
     }

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTemporaryFile>
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -665,8 +666,167 @@ QByteArray encode(QByteArrayView utf8, TextEncoding encoding)
     return out;
 }
 
-QString save(const QString &path, QByteArrayView utf8, TextEncoding encoding)
+// Writes all of `bytes` at `offset`; false with errno set (0 for a silent short write).
+static bool writeAllAt(int fd, QByteArrayView bytes, off_t offset)
 {
+    while (!bytes.isEmpty()) {
+        errno = 0;
+        const ssize_t n = ::pwrite(fd, bytes.data(), size_t(bytes.size()), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes = bytes.sliced(n);
+        offset += n;
+    }
+    return true;
+}
+
+namespace {
+
+// Overwrites the open file `fd` with `bytes`: the part that grows the file is written first,
+// past the old end, so a full disk leaves the old bytes; then the old content is overwritten
+// and the file cut to size. False with errno set (0 for a silent short write); `touched`
+// says whether the old content may have changed.
+bool overwrite(int fd, QByteArrayView bytes, qint64 oldSize, bool &touched)
+{
+    touched = false;
+    const qint64 newSize = bytes.size();
+    if (newSize > oldSize && !writeAllAt(fd, bytes.sliced(oldSize), off_t(oldSize))) {
+        const int error = errno;
+        // Give back what was added: the old content was never touched.
+        [[maybe_unused]] const int ignored = ::ftruncate(fd, off_t(oldSize));
+        errno = error;
+        return false;
+    }
+    touched = true;
+    return writeAllAt(fd, bytes.first(std::min(oldSize, newSize)), 0) &&
+           (newSize >= oldSize || ::ftruncate(fd, off_t(newSize)) == 0) &&
+           (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
+}
+
+// A copy of the file's bytes beside it (or, where its folder takes no new files, in the
+// temporary folder), flushed to the disk: what an in-place rewrite falls back on. The copy's
+// path, or an empty one with `reason` set.
+QString writeBackup(const QString &path, QByteArrayView old, QString &reason)
+{
+    const QFileInfo info(path);
+    const QString pattern = u"/.%1.pagewick-backup-XXXXXX"_s.arg(info.fileName());
+    for (const QString &folder : {info.absolutePath(), QDir::tempPath()}) {
+        QTemporaryFile copy(folder + pattern);
+        copy.setAutoRemove(false);
+        if (!copy.open()) {
+            reason = copy.errorString();
+            continue;
+        }
+        errno = 0;
+        const bool written = copy.write(old.data(), old.size()) == old.size() && copy.flush() &&
+                             (::fsync(copy.handle()) == 0 || errno == EINVAL || errno == EROFS);
+        const int error = errno;
+        copy.close();
+        if (written)
+            return copy.fileName();
+        reason = shortWriteReason(error);
+        QFile::remove(copy.fileName());
+    }
+    return {};
+}
+
+// Rewrites `path` in place with `bytes`. With `withBackup`, a copy of the old bytes is made
+// first and written back if the rewrite fails half way; it is removed once the new bytes are
+// on the disk.
+QString rewrite(const QString &path, QByteArrayView bytes, bool withBackup, bool *noBackup)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // No O_TRUNC: the old bytes stay until the new ones are known to fit. Read access only
+    // where the old bytes are copied first: a write-only file can still be rewritten.
+    const int fd = ::open(name.constData(), (withBackup ? O_RDWR : O_WRONLY) | O_CLOEXEC);
+    if (fd < 0)
+        return qt_error_string(errno);
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return qt_error_string(error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return notARegularFile(info.st_mode);
+    }
+    const qint64 oldSize = info.st_size;
+    QByteArray old;
+    QString backup;
+    if (withBackup) {
+        QString reason;
+        try {
+            old.resize(oldSize);
+        } catch (const std::bad_alloc &) {
+            ::close(fd);
+            return u"内存不足"_s;
+        }
+        qint64 got = 0;
+        while (got < oldSize) {
+            const ssize_t n = ::pread(fd, old.data() + got, size_t(oldSize - got), off_t(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (got != oldSize) {
+            ::close(fd);
+            return u"读取原来的内容失败，没有改写"_s;
+        }
+        backup = writeBackup(path, old, reason);
+        if (backup.isEmpty()) {
+            ::close(fd);
+            if (noBackup)
+                *noBackup = true;
+            return u"这个文件有 %1 个名称（硬链接），改写之前要先做一个备份，但备份无法写入：%2"_s
+                .arg(QString::number(info.st_nlink), reason);
+        }
+    }
+    bool touched = false;
+    bool written = overwrite(fd, bytes, oldSize, touched);
+    int error = errno;
+    bool restored = false;
+    if (!written && touched && withBackup) {
+        restored = writeAllAt(fd, old, 0) && ::ftruncate(fd, off_t(oldSize)) == 0 &&
+                   (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
+    }
+    if (::close(fd) != 0 && written) {
+        error = errno;
+        written = false;
+    }
+    if (written || restored || !touched) {
+        if (!backup.isEmpty())
+            QFile::remove(backup);
+        return written ? QString() : shortWriteReason(error);
+    }
+    if (!backup.isEmpty())
+        return u"写入中途失败，文件可能只写了一部分：%1。原来的内容保存在“%2”"_s.arg(
+            shortWriteReason(error), QDir::toNativeSeparators(backup));
+    return u"写入中途失败，文件可能只写了一部分：%1"_s.arg(shortWriteReason(error));
+}
+
+QString rewriteEncoded(const QString &path, QByteArrayView utf8, TextEncoding encoding,
+                       bool withBackup, bool *noBackup)
+{
+    QByteArray bytes;
+    try {
+        bytes = encode(utf8, encoding);
+    } catch (const std::bad_alloc &) {
+        return u"内存不足"_s;
+    }
+    return rewrite(path, bytes, withBackup, noBackup);
+}
+
+} // namespace
+
+QString save(const QString &path, QByteArrayView utf8, TextEncoding encoding, bool *noBackup)
+{
+    if (noBackup)
+        *noBackup = false;
     const QByteArray name = QFile::encodeName(path);
     struct stat info;
     // Replacing a device, a FIFO or a folder with a file is never what the user meant.
@@ -675,6 +835,9 @@ QString save(const QString &path, QByteArrayView utf8, TextEncoding encoding)
         return notARegularFile(info.st_mode);
     if (exists && ::access(name.constData(), W_OK) != 0)
         return u"文件是只读的"_s;
+    // A new file in the old one's place would leave the page's other names on the old bytes.
+    if (exists && info.st_nlink > 1)
+        return rewriteEncoded(path, utf8, encoding, true, noBackup);
 
     QSaveFile file(path);
     // Unbuffered: every write reaches the system at once, so a short one is seen at once.
@@ -727,66 +890,9 @@ bool needsInPlaceWrite(const QString &path)
            ::access(name.constData(), W_OK) == 0 && !folderTakesNewFiles(path);
 }
 
-// Writes all of `bytes` at `offset`; false with errno set (0 for a silent short write).
-static bool writeAllAt(int fd, QByteArrayView bytes, off_t offset)
-{
-    while (!bytes.isEmpty()) {
-        errno = 0;
-        const ssize_t n = ::pwrite(fd, bytes.data(), size_t(bytes.size()), offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes = bytes.sliced(n);
-        offset += n;
-    }
-    return true;
-}
-
 QString saveInPlace(const QString &path, QByteArrayView utf8, TextEncoding encoding)
 {
-    const QByteArray name = QFile::encodeName(path);
-    QByteArray bytes;
-    try {
-        bytes = encode(utf8, encoding);
-    } catch (const std::bad_alloc &) {
-        return u"内存不足"_s;
-    }
-    // No O_TRUNC: the old bytes stay until the new ones are known to fit.
-    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return qt_error_string(errno);
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return qt_error_string(error);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return notARegularFile(info.st_mode);
-    }
-    const qint64 oldSize = info.st_size;
-    const qint64 newSize = bytes.size();
-    if (newSize > oldSize &&
-        !writeAllAt(fd, QByteArrayView(bytes).sliced(oldSize), off_t(oldSize))) {
-        const int error = errno;
-        // Give back what was added: the old content was never touched.
-        [[maybe_unused]] const int ignored = ::ftruncate(fd, off_t(oldSize));
-        ::close(fd);
-        return shortWriteReason(error);
-    }
-    bool overwritten = writeAllAt(fd, QByteArrayView(bytes).first(std::min(oldSize, newSize)), 0) &&
-                       (newSize >= oldSize || ::ftruncate(fd, off_t(newSize)) == 0) &&
-                       (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
-    int error = errno;
-    if (::close(fd) != 0 && overwritten) {
-        error = errno;
-        overwritten = false;
-    }
-    if (!overwritten)
-        return u"写入中途失败，文件可能只写了一部分：%1"_s.arg(shortWriteReason(error));
-    return {};
+    return rewriteEncoded(path, utf8, encoding, false, nullptr);
 }
 
 } // namespace DocumentFile

@@ -87,8 +87,14 @@ QByteArray encode(QByteArrayView utf8, TextEncoding encoding);
 
 // Writes through QSaveFile: the old file stays whole until the new one is complete and
 // flushed; a short write (full disk, quota, file-size limit) cancels the save.
+// A file with more than one name (hard links) is rewritten in place instead, so that every
+// name shows the new bytes: a copy of the old bytes is made first (beside it, else in the
+// temporary folder), written back if the rewrite fails half way, and removed after. When
+// that copy cannot be made nothing is written and `noBackup` is set: saveInPlace() is then
+// the way out, after asking.
 // Returns an empty string on success, else the reason.
-QString save(const QString &path, QByteArrayView utf8, TextEncoding encoding);
+QString save(const QString &path, QByteArrayView utf8, TextEncoding encoding,
+             bool *noBackup = nullptr);
 
 // True when save() cannot work only because the folder refuses the temporary file that a
 // safe save needs, while the file itself may be written: then saveInPlace() is the way out.

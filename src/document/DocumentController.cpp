@@ -583,9 +583,11 @@ bool DocumentController::saveToFile(const QString &path)
     case OverwriteAnswer::Stop:
         return false;
     }
-    QString error = DocumentFile::save(path, m_editor->utf8Text(), m_encoding);
-    // The folder takes no temporary file but the file itself may be written: offer that.
-    if (!error.isEmpty() && DocumentFile::needsInPlaceWrite(path)) {
+    bool noBackup = false;
+    QString error = DocumentFile::save(path, m_editor->utf8Text(), m_encoding, &noBackup);
+    // The folder takes no temporary file, or no backup could be made of a file with several
+    // names, but the file itself may be written: offer that.
+    if (!error.isEmpty() && (noBackup || DocumentFile::needsInPlaceWrite(path))) {
         if (!m_ui->askYesNo(m_dialogParent, u"保存文件"_s,
                             u"无法安全保存文件“%1”：%2。\n\n"
                             "可以直接改写这个文件。磁盘空间不足时文件会保持原样；"

@@ -4,7 +4,9 @@
 #include "document/DocumentController.h"
 #include "toolkit/SourceEditor.h"
 
+#include <QAccessible>
 #include <QLabel>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +45,17 @@ StatusBar::StatusBar(SourceEditor *editor, DocumentController *document, QWidget
         m_panels[i] = label;
         setPanelText(i, design[i].text);
     }
+    m_note = new QLabel(this);
+    m_note->setObjectName(u"notePanel"_s);
+    m_note->setContentsMargins(4, 0, 2, 0);
+    m_note->setTextFormat(Qt::PlainText);
+    // Long notes give way to the window's width, never to the figures.
+    m_note->setMinimumWidth(0);
+    m_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    addWidget(m_note, 1);
+    m_noteTimer = new QTimer(this);
+    m_noteTimer->setSingleShot(true);
+    connect(m_noteTimer, &QTimer::timeout, this, &StatusBar::clearNote);
     // The encoding sits at the far right, apart from the figures.
     removeWidget(m_panels[Encoding]);
     addPermanentWidget(m_panels[Encoding]);
@@ -87,4 +100,43 @@ void StatusBar::updateCaret()
 void StatusBar::updateEncoding()
 {
     setPanelText(Encoding, Encodings::displayName(m_document->encoding()));
+}
+
+void StatusBar::showNote(const QString &text, int timeoutMs)
+{
+    m_noteText = text;
+    if (timeoutMs > 0)
+        m_noteTimer->start(timeoutMs);
+    else
+        m_noteTimer->stop();
+    showNoteText();
+}
+
+void StatusBar::clearNote()
+{
+    m_noteTimer->stop();
+    m_noteText.clear();
+    showNoteText();
+}
+
+QString StatusBar::note() const
+{
+    return m_noteText;
+}
+
+void StatusBar::showTip(const QString &tip)
+{
+    m_tip = tip;
+    showNoteText();
+}
+
+void StatusBar::showNoteText()
+{
+    const QString text = m_tip.isEmpty() ? m_noteText : m_tip;
+    if (m_note->text() == text)
+        return;
+    m_note->setText(text);
+    // The label is heard by its text: tell assistive technology that it changed.
+    QAccessibleEvent event(m_note, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }

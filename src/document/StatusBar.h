@@ -4,10 +4,13 @@
 
 class DocumentController;
 class QLabel;
+class QTimer;
 class SourceEditor;
 
 // Nine panels, labels and values alternating: line count, caret line, caret column, size in
-// kilobytes, and an empty one; then the document's encoding.
+// kilobytes, and an empty one; then a place for passing notes and, at the far right, the
+// document's encoding. Notes never take the figures' place (QStatusBar's own messages hide
+// every panel while they show, so they are not used).
 class StatusBar : public QStatusBar
 {
     Q_OBJECT
@@ -38,11 +41,24 @@ public:
     void updateCaret();
     void updateEncoding();
 
+    // A passing note ("已到达末尾，从开头继续查找"), gone after `timeoutMs` when that is above 0.
+    void showNote(const QString &text, int timeoutMs = 0);
+    void clearNote();
+    QString note() const;
+    // A menu item's status tip shows over the note while the item is under the pointer.
+    void showTip(const QString &tip);
+
 private:
+    void showNoteText();
+
     void setPanelText(int panel, const QString &text);
 
     SourceEditor *m_editor;
     DocumentController *m_document;
     QLabel *m_panels[PanelCount] = {};
+    QLabel *m_note;
+    QTimer *m_noteTimer;
+    QString m_noteText;
+    QString m_tip;
     QString m_captions[PanelCount]; // what a value panel shows, for a screen reader
 };
