@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Pagewick needs on Debian 12.
 # Idempotent: asks dpkg first and only goes to apt when something is missing.
-# With --ci it also installs the checkers CI runs on the package (lintian and the validators).
+# With --checks it also installs what the extra CI checks need (see below).
 set -euo pipefail
 
 packages=(

@@ -52,22 +52,7 @@ void FixedSnippetsTest::cleanup()
 // Menus are named by their captions without the blanks that pad the top-level ones.
 QAction *FixedSnippetsTest::menuAction(const QStringList &path) const
 {
-    QList<QAction *> actions = m_window->menuBar()->actions();
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        QAction *found = nullptr;
-        for (QAction *action : actions) {
-            if (action->text().trimmed() == path[i])
-                found = action;
-        }
-        if (!found)
-            return nullptr;
-        if (i == path.size() - 1)
-            return found;
-        if (!found->menu())
-            return nullptr;
-        actions = found->menu()->actions();
-    }
-    return nullptr;
+    return TestKit::menuItem(*m_window, path);
 }
 
 QByteArray FixedSnippetsTest::savedBytes()
@@ -75,10 +60,7 @@ QByteArray FixedSnippetsTest::savedBytes()
     const QString path = m_dir.filePath(u"page.htm"_s);
     if (!m_window->document()->saveToFile(path))
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return TestKit::readFile(path);
 }
 
 using TestKit::gbk;

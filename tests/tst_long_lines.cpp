@@ -176,7 +176,8 @@ void LongLinesTest::theEngineLaysOutOnlyTheHeadOfALine()
     view.SendScintilla(Sci::SCI_SETWRAPMODE, long(Sci::SC_WRAP_NONE));
 
     // Drawing with the caret, a selection, an indicator and braces across the cut reads
-    // nothing past what is laid out (the sanitizer build checks the memory).
+    // nothing past what is laid out. The grabs below are a smoke test for the sanitizer
+    // build, which checks the memory they touch; what they show is not compared here.
     view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(start + 500), end);
     view.SendScintilla(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start + 800), 3000L);
     view.SendScintilla(Sci::SCI_BRACEHIGHLIGHT, static_cast<unsigned long>(start + 10),
@@ -208,7 +209,7 @@ void LongLinesTest::theEngineLaysOutOnlyTheHeadOfALine()
     view.SendScintilla(Sci::SCI_SETVIRTUALSPACEOPTIONS, long(Sci::SCVS_USERACCESSIBLE));
     view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(grownEnd), grownEnd);
     view.SendScintilla(Sci::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0UL, 4L);
-    QVERIFY(!view.viewport()->grab().isNull());
+    QVERIFY(!view.viewport()->grab().isNull()); // sanitizer smoke test, as above
 }
 
 void LongLinesTest::aClickAfterTheShownHeadGoesToTheLineEnd()

@@ -1,6 +1,8 @@
+#include "app/DialogCatalogue.h"
 #include "app/MainWindow.h"
 #include "core/ActionIds.h"
 #include "core/DialogInputs.h"
+#include "core/TagEdit.h"
 #include "DialogDriving.h"
 #include "dialogs/SnippetDialog.h"
 #include "document/DocumentController.h"
@@ -97,6 +99,7 @@ private slots:
     void reEditChangesOnlyTheEditedField();
     void reEditNeedsATagAndAWritableText();
     void reEditOfATextChangedMeanwhileReplacesNothing();
+    void everyTagKindHasOneDialog();
 };
 
 void SnippetDialogsTest::openers_data()
@@ -971,4 +974,24 @@ void SnippetDialogsTest::reEditOfATextChangedMeanwhileReplacesNothing()
 }
 
 QTEST_MAIN(SnippetDialogsTest)
+// The dialog catalogue: every kind of tag 编辑标签 finds is edited by exactly one dialog, which
+// can be filled from it, and every dialog of the catalogue is a command of the window.
+void SnippetDialogsTest::everyTagKindHasOneDialog()
+{
+    for (int k = 0; k < TagEdit::KindCount; ++k) {
+        const auto kind = TagEdit::Kind(k);
+        int rows = 0;
+        for (const DialogCatalogue::Row &row : DialogCatalogue::rows())
+            rows += row.tags.count(kind);
+        QCOMPARE(rows, 1);
+        QVERIFY(DialogCatalogue::forTag(kind)->reedit);
+    }
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    for (const DialogCatalogue::Row &row : DialogCatalogue::rows()) {
+        QVERIFY2(window.commands().find(id(row.actionId)), row.actionId);
+        QCOMPARE(bool(row.reedit), !row.tags.isEmpty());
+    }
+}
+
 #include "tst_snippetdialogs.moc"

@@ -3,26 +3,12 @@
 
 #include "app/MainWindow.h"
 
+#include "app/DialogCatalogue.h"
 #include "app/EditTag.h"
 #include "core/ActionIds.h"
 #include "core/FixedSnippets.h"
 #include "dialogs/AboutDialog.h"
-#include "dialogs/BackgroundSoundDialog.h"
-#include "dialogs/ButtonDialog.h"
-#include "dialogs/DateDialog.h"
-#include "dialogs/DropDownDialog.h"
-#include "dialogs/EditorBackgroundDialog.h"
-#include "dialogs/EmailLinkDialog.h"
-#include "dialogs/FlashDialog.h"
-#include "dialogs/FormDialog.h"
 #include "dialogs/GoToLineDialog.h"
-#include "dialogs/HyperlinkDialog.h"
-#include "dialogs/ImageDialog.h"
-#include "dialogs/ScriptDialog.h"
-#include "dialogs/SingleFieldDialog.h"
-#include "dialogs/StylesheetLinkDialog.h"
-#include "dialogs/TextFieldDialog.h"
-#include "dialogs/VideoDialog.h"
 #include "document/DocumentController.h"
 #include "document/EditorOptions.h"
 #include "document/FindReplacePanel.h"
@@ -49,17 +35,6 @@ QList<QKeySequence> desktopKeys(QKeySequence::StandardKey key, QList<QKeySequenc
             keys << binding;
     }
     return keys;
-}
-
-template <typename Dialog> QDialog *makeDialog(const DialogContext &context)
-{
-    return new Dialog(context);
-}
-
-template <const SingleFieldDialog::Kind &kind>
-QDialog *makeSingleField(const DialogContext &context)
-{
-    return new SingleFieldDialog(context, kind);
 }
 
 } // namespace
@@ -129,28 +104,8 @@ void MainWindow::registerCommands()
 
     // The snippet dialogs: menu items and toolbar buttons open the same one.
     const DialogContext context{m_editor, m_ui, this, [doc] { return doc->folder(); }, m_settings};
-    using Factory = QDialog *(*)(const DialogContext &);
-    const std::pair<const char *, Factory> dialogs[] = {
-        {A::HyperlinkDialog, makeDialog<HyperlinkDialog>},
-        {A::EmailLinkDialog, makeDialog<EmailLinkDialog>},
-        {A::AnchorDialog, makeSingleField<SingleFieldDialog::Anchor>},
-        {A::ImageDialog, makeDialog<ImageDialog>},
-        {A::FlashDialog, makeDialog<FlashDialog>},
-        {A::VideoDialog, makeDialog<VideoDialog>},
-        {A::BackgroundSoundDialog, makeDialog<BackgroundSoundDialog>},
-        {A::FormDialog, makeDialog<FormDialog>},
-        {A::ButtonDialog, makeDialog<ButtonDialog>},
-        {A::LabelDialog, makeSingleField<SingleFieldDialog::Label>},
-        {A::TableCaptionDialog, makeSingleField<SingleFieldDialog::TableCaption>},
-        {A::StylesheetLinkDialog, makeDialog<StylesheetLinkDialog>},
-        {A::TextFieldDialog, makeDialog<TextFieldDialog>},
-        {A::DropDownDialog, makeDialog<DropDownDialog>},
-        {A::ScriptDialog, makeDialog<ScriptDialog>},
-        {A::DateDialog, makeDialog<DateDialog>},
-        {A::EditorBackgroundDialog, makeDialog<EditorBackgroundDialog>},
-    };
-    for (const auto &[id, factory] : dialogs)
-        add(id, [context, factory] { DialogOpener::open(factory(context)); });
+    for (const DialogCatalogue::Row &row : DialogCatalogue::rows())
+        add(row.actionId, [context, make = row.make] { DialogOpener::open(make(context)); });
     add(A::EditTag, {QKeySequence(Qt::CTRL | Qt::Key_E)}, State::Writable, [this, context] {
         EditTag::openAtCaret(
             context, [this](const QString &text) { m_statusBar->showNote(text, NoticeMs); });

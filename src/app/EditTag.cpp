@@ -1,24 +1,11 @@
 #include "app/EditTag.h"
 
+#include "app/DialogCatalogue.h"
 #include "core/TagEdit.h"
 #include "core/Utf16ByteMap.h"
-#include "dialogs/BackgroundSoundDialog.h"
-#include "dialogs/ButtonDialog.h"
-#include "dialogs/DropDownDialog.h"
-#include "dialogs/EmailLinkDialog.h"
-#include "dialogs/FlashDialog.h"
-#include "dialogs/FormDialog.h"
-#include "dialogs/HyperlinkDialog.h"
-#include "dialogs/ImageDialog.h"
-#include "dialogs/ScriptDialog.h"
-#include "dialogs/SingleFieldDialog.h"
-#include "dialogs/StylesheetLinkDialog.h"
-#include "dialogs/TextFieldDialog.h"
-#include "dialogs/VideoDialog.h"
+#include "dialogs/SnippetDialog.h"
 #include "toolkit/DialogOpener.h"
 #include "toolkit/SourceEditor.h"
-
-#include <QLineEdit>
 
 #include <cstring>
 #include <memory>
@@ -45,23 +32,22 @@ bool unchanged(const SourceEditor *editor, const QByteArray &before)
            std::memcmp(now.data(), before.constData(), size_t(before.size())) == 0;
 }
 
-// Opens `dialog` filled with `input`: its preview shows the edited tag, 确定 puts it in place.
-template <typename Input>
-void openFor(SnippetDialog *dialog, std::function<Input()> current,
-             std::shared_ptr<const Target> target, const DialogContext &context,
-             std::function<void(QString)> remark)
+// Opens the dialog filled from the tag: its preview shows the edited tag, 确定 puts it in
+// place.
+void open(const DialogCatalogue::Reedit &reedit, std::shared_ptr<const Target> target,
+          const DialogContext &context, std::function<void(QString)> remark)
 {
     SourceEditor *editor = context.editor;
-    dialog->setReplacing(
-        [current, target] { return TagEdit::write(target->text, target->site, current()).text; },
-        [current, target, editor, remark] {
+    const auto write = reedit.write;
+    reedit.dialog->setReplacing(
+        [write, target] { return write(target->text, target->site).text; },
+        [write, target, editor, remark] {
             // The dialog holds the window, but a reload from disk may still have come.
             if (!unchanged(editor, target->utf8)) {
                 remark(u"文本已经改变，标签没有替换"_s);
                 return;
             }
-            const TagEdit::Replacement edited =
-                TagEdit::write(target->text, target->site, current());
+            const TagEdit::Replacement edited = write(target->text, target->site);
             // Nothing changed: no undo step, and the document stays unmodified.
             if (QStringView(target->text).sliced(edited.start, edited.end - edited.start) ==
                 edited.text)
@@ -69,38 +55,7 @@ void openFor(SnippetDialog *dialog, std::function<Input()> current,
             editor->replaceRange(target->map.toByte(edited.start), target->map.toByte(edited.end),
                                  edited.text);
         });
-    DialogOpener::open(dialog);
-}
-
-// The dialogs whose fields are one value read by input() and filled by setInput().
-template <typename Dialog, typename Input>
-void openDialog(Input (*read)(QStringView, const TagEdit::Site &),
-                std::shared_ptr<const Target> target, const DialogContext &context,
-                const std::function<void(QString)> &remark)
-{
-    auto *dialog = new Dialog(context);
-    dialog->setInput(read(target->text, target->site));
-    openFor<Input>(
-        dialog, [dialog] { return dialog->input(); }, std::move(target), context, remark);
-}
-
-// The one-field dialogs: anchor, label, caption.
-template <typename Input>
-void openSingleField(const SingleFieldDialog::Kind &kind, QString Input::*field,
-                     Input (*read)(QStringView, const TagEdit::Site &),
-                     std::shared_ptr<const Target> target, const DialogContext &context,
-                     const std::function<void(QString)> &remark)
-{
-    auto *dialog = new SingleFieldDialog(context, kind);
-    dialog->field()->setText(read(target->text, target->site).*field);
-    openFor<Input>(
-        dialog,
-        [dialog, field] {
-            Input input;
-            input.*field = dialog->field()->text();
-            return input;
-        },
-        std::move(target), context, remark);
+    DialogOpener::open(reedit.dialog);
 }
 
 } // namespace
@@ -125,69 +80,12 @@ void openAtCaret(const DialogContext &context, const std::function<void(QString)
     }
     target->site = *site;
 
-    using K = TagEdit::Kind;
-    namespace I = DialogInputs;
-    switch (site->kind) {
-    case K::Hyperlink:
-        openDialog<HyperlinkDialog>(TagEdit::readHyperlink, target, context, remark);
-        break;
-    case K::EmailLink:
-        openDialog<EmailLinkDialog>(TagEdit::readEmailLink, target, context, remark);
-        break;
-    case K::Anchor:
-        openSingleField(SingleFieldDialog::Anchor, &I::AnchorInput::name, TagEdit::readAnchor,
-                        target, context, remark);
-        break;
-    case K::Image:
-        openDialog<ImageDialog>(TagEdit::readImage, target, context, remark);
-        break;
-    case K::Flash:
-        openDialog<FlashDialog>(TagEdit::readFlash, target, context, remark);
-        break;
-    case K::Video:
-        openDialog<VideoDialog>(TagEdit::readVideo, target, context, remark);
-        break;
-    case K::BackgroundSound:
-        openDialog<BackgroundSoundDialog>(TagEdit::readBackgroundSound, target, context, remark);
-        break;
-    case K::Form:
-        openDialog<FormDialog>(TagEdit::readForm, target, context, remark);
-        break;
-    case K::Button:
-        openDialog<ButtonDialog>(TagEdit::readButton, target, context, remark);
-        break;
-    case K::Label:
-        openSingleField(SingleFieldDialog::Label, &I::LabelInput::text, TagEdit::readLabel, target,
-                        context, remark);
-        break;
-    case K::TableCaption:
-        openSingleField(SingleFieldDialog::TableCaption, &I::TableCaptionInput::text,
-                        TagEdit::readTableCaption, target, context, remark);
-        break;
-    case K::StylesheetLink:
-        openDialog<StylesheetLinkDialog>(TagEdit::readStylesheetLink, target, context, remark);
-        break;
-    case K::TextField: {
-        auto *dialog = new TextFieldDialog(context);
-        dialog->setInput(TagEdit::readTextField(target->text, target->site));
-        openFor<I::TextFieldInput>(
-            dialog, [dialog] { return dialog->fieldInput(); }, target, context, remark);
-        break;
+    const DialogCatalogue::Row *row = DialogCatalogue::forTag(site->kind);
+    if (!row || !row->reedit) {
+        remark(u"光标处没有可以编辑的标签"_s);
+        return;
     }
-    case K::TextArea: {
-        auto *dialog = new TextFieldDialog(context);
-        dialog->setInput(TagEdit::readTextArea(target->text, target->site));
-        openFor<I::TextAreaInput>(
-            dialog, [dialog] { return dialog->areaInput(); }, target, context, remark);
-        break;
-    }
-    case K::DropDown:
-        openDialog<DropDownDialog>(TagEdit::readDropDown, target, context, remark);
-        break;
-    case K::Script:
-        openDialog<ScriptDialog>(TagEdit::readScript, target, context, remark);
-        break;
-    }
+    open(row->reedit(context, target->text, target->site), target, context, remark);
 }
 
 } // namespace EditTag

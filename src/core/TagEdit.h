@@ -33,6 +33,8 @@ enum class Kind
     DropDown,        // <select>...</select>
     Script,          // <script>...</script>
 };
+// How many kinds there are: a new kind goes before this line's neighbour above, or moves it.
+constexpr int KindCount = int(Kind::Script) + 1;
 
 // What a dialog re-edits: the start tag, or the whole element where the dialog owns its
 // content (an <a>'s text, a select's options, a script's body, ...).

@@ -1,6 +1,5 @@
 #include "dialogs/BackgroundSoundDialog.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>

@@ -1,7 +1,6 @@
 #include "dialogs/ButtonDialog.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>

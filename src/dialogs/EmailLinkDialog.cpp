@@ -1,6 +1,5 @@
 #include "dialogs/EmailLinkDialog.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>

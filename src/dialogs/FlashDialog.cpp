@@ -3,7 +3,6 @@
 #include "core/FileFilters.h"
 
 #include <QBoxLayout>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,6 @@
 #include "dialogs/HyperlinkDialog.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

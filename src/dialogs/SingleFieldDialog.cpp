@@ -3,7 +3,6 @@
 #include "core/FormSnippets.h"
 #include "core/LinkSnippets.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>

@@ -10,7 +10,6 @@
 
 class QBoxLayout;
 class QComboBox;
-class QDialogButtonBox;
 class QGroupBox;
 class QLabel;
 class QLayout;

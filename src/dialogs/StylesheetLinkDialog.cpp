@@ -2,7 +2,6 @@
 
 #include "core/FileFilters.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>

@@ -1,6 +1,5 @@
 #include "dialogs/VideoDialog.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
