@@ -122,8 +122,8 @@ struct SourceEditor::Loader::Parts
     std::unique_ptr<QsciScintillaBase> view;
     bool shown = false;
     SourceEditor *editor = nullptr; // shown: the editor filled, while it lives
-    // Shown: a view of no use but to make the large document on the reading thread, which
-    // then waits here for the window's thread to take it.
+    // Shown: an unshown view through which the window's thread fills the large document that
+    // the reading thread made (reserved) before it takes the small one's place.
     std::unique_ptr<QsciScintillaBase> maker;
     std::atomic<void *> reserved = nullptr;
     // Shown: the former document's selection and scroll position.
@@ -335,15 +335,12 @@ bool SourceEditor::Loader::reserve(qint64 bytes)
 {
     if (!m_parts->shown || m_parts->reserved)
         return false;
-    // SCI_CREATEDOCUMENT only makes a new document, with room for `bytes`: no state of the
-    // view it is sent to is read or changed but its error status, and no other thread
-    // sends to that view.
-    const long document = m_parts->maker->SendScintilla(
-        QsciScintillaBase::SCI_CREATEDOCUMENT,
-        static_cast<unsigned long>(std::clamp<qint64>(bytes, 0, std::numeric_limits<int>::max())),
-        0L);
-    m_parts->reserved = reinterpret_cast<void *>(document);
-    return document != 0;
+    // Called on the reading thread: the document is made apart from every view (a view's
+    // SCI_CREATEDOCUMENT would also replace that view's state).
+    void *document = QsciScintillaBase::createDocument(
+        long(std::clamp<qint64>(bytes, 0, std::numeric_limits<int>::max())));
+    m_parts->reserved = document;
+    return document != nullptr;
 }
 
 bool SourceEditor::Loader::append(QByteArrayView utf8)
