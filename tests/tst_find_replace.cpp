@@ -383,7 +383,10 @@ void FindReplaceTest::shortcutsAreTheDesktops()
     Fixture f("");
     const std::pair<const char *, QKeySequence> expected[] = {
         {ActionId::Find, QKeySequence(QKeySequence::Find)},
-        {ActionId::Replace, QKeySequence(QKeySequence::Replace)},
+        // A plain X11 session binds nothing to Replace: the manual's Ctrl+H stands in.
+        {ActionId::Replace, QKeySequence(QKeySequence::Replace).isEmpty()
+                                ? QKeySequence(Qt::CTRL | Qt::Key_H)
+                                : QKeySequence(QKeySequence::Replace)},
         {ActionId::GoToLine, QKeySequence(Qt::CTRL | Qt::Key_G)},
     };
     for (const auto &[id, key] : expected)
