@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QtTest>
@@ -82,6 +83,8 @@ private slots:
     void replaceAllInSelectionOnly();
     void badRegularExpressionIsShownAtTheField();
     void findNextWorksAfterThePanelCloses();
+    void enterInTheFieldsFindsAndReplaces_data();
+    void enterInTheFieldsFindsAndReplaces();
     void historyKeepsTheLastTwenty();
     void redoIsEnabledOnlyWithSomethingToRedo();
     void goToLineMovesTheCaret();
@@ -300,6 +303,64 @@ void FindReplaceTest::findNextWorksAfterThePanelCloses()
     QVERIFY(f.panel->isHidden());
     menuAction(f.window, ActionId::FindPrevious)->trigger();
     QCOMPARE(f.editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 4L);
+}
+
+void FindReplaceTest::enterInTheFieldsFindsAndReplaces_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::NoModifier);
+    QTest::newRow("Enter on the keypad")
+        << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+void FindReplaceTest::enterInTheFieldsFindsAndReplaces()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    Fixture f("td TD td");
+    menuAction(f.window, ActionId::Replace)->trigger();
+    f.type("findCombo", u"td"_s);
+    // The key goes where the keyboard sends it: to an open pop-up, else to the focus.
+    const auto press = [&] {
+        QWidget *popup = QApplication::activePopupWidget();
+        QTest::keyClick(popup ? popup : QApplication::focusWidget(), key, modifiers);
+    };
+    auto selectionStart = [&f] {
+        return f.editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    };
+    press();
+    QCOMPARE(f.selected(), u"td"_s);
+    QCOMPARE(selectionStart(), 0L);
+    QCOMPARE(f.window.settings()->findHistory(), QStringList{u"td"_s});
+    QCOMPARE(f.child<QComboBox>("findCombo")->itemText(0), u"td"_s);
+    press();
+    QCOMPARE(selectionStart(), 3L);
+    // 向上: Enter searches towards the start.
+    f.child<QRadioButton>("upRadio")->setChecked(true);
+    press();
+    QCOMPARE(selectionStart(), 0L);
+    QCOMPARE(f.panel->searchText(), u"td"_s);
+
+    // Enter in 替换为 replaces the selected match and selects the next one.
+    f.child<QRadioButton>("downRadio")->setChecked(true);
+    f.child<QComboBox>("replaceCombo")->setFocus();
+    f.type("replaceCombo", u"th"_s);
+    press();
+    QCOMPARE(f.text(), QByteArray("th TD td"));
+    QCOMPARE(f.selected(), u"TD"_s);
+    QCOMPARE(f.window.settings()->replaceHistory(), QStringList{u"th"_s});
+    press();
+    QCOMPARE(f.text(), QByteArray("th th td"));
+
+    // With the earlier searches offered under the field, Enter searches what was typed.
+    f.child<QComboBox>("findCombo")->setFocus();
+    f.type("findCombo", u"t"_s);
+    QVERIFY(QApplication::activePopupWidget());
+    press();
+    QCOMPARE(f.panel->searchText(), u"t"_s);
+    QCOMPARE(f.selected(), u"t"_s);
+    QCOMPARE(selectionStart(), 0L);
 }
 
 void FindReplaceTest::historyKeepsTheLastTwenty()

@@ -62,6 +62,7 @@ protected:
 private:
     void buildLayout();
     void open(bool replacing);
+    void enterInSearch();
     const QString &snapshot();
     TextSearch currentSearch();
     bool find(bool forward);
