@@ -2,6 +2,7 @@
 #include "core/ActionIds.h"
 #include "document/FindReplacePanel.h"
 #include "ScriptedUiServices.h"
+#include "TestKit.h"
 #include "toolkit/Settings.h"
 #include "toolkit/SourceEditor.h"
 
@@ -85,6 +86,7 @@ private slots:
     void findNextWorksAfterThePanelCloses();
     void enterInTheFieldsFindsAndReplaces_data();
     void enterInTheFieldsFindsAndReplaces();
+    void fieldsAndNoteAreHeardByScreenReaders();
     void historyKeepsTheLastTwenty();
     void redoIsEnabledOnlyWithSomethingToRedo();
     void goToLineMovesTheCaret();
@@ -361,6 +363,40 @@ void FindReplaceTest::enterInTheFieldsFindsAndReplaces()
     QCOMPARE(f.panel->searchText(), u"t"_s);
     QCOMPARE(f.selected(), u"t"_s);
     QCOMPARE(selectionStart(), 0L);
+}
+
+void FindReplaceTest::fieldsAndNoteAreHeardByScreenReaders()
+{
+    Fixture f("<p>one</p> <p>two</p>");
+    menuAction(f.window, ActionId::Replace)->trigger();
+    auto *findCombo = f.child<QComboBox>("findCombo");
+    auto *replaceCombo = f.child<QComboBox>("replaceCombo");
+    auto *note = f.child<QLabel>("findMessageLabel");
+    f.type("findCombo", u"<p>"_s);
+    f.type("replaceCombo", u"<div>"_s);
+    // A field holding text is still known by its caption; the text is its value.
+    for (const auto &[combo, caption, text] : {std::tuple{findCombo, u"查找"_s, u"<p>"_s},
+                                               std::tuple{replaceCombo, u"替换为"_s, u"<div>"_s}}) {
+        QCOMPARE(TestKit::heard(combo), caption);
+        QCOMPARE(TestKit::heard(combo, QAccessible::Value), text);
+        QCOMPARE(TestKit::heard(combo->lineEdit()), caption);
+    }
+
+    // The note is read with its caption, and the search field carries it: a screen reader
+    // speaks it there, where the user types.
+    f.panel->refreshMatches();
+    QCOMPARE(TestKit::heard(note), u"查找结果 共 2 处匹配"_s);
+    QCOMPARE(TestKit::heard(findCombo, QAccessible::Description), u"共 2 处匹配"_s);
+    f.type("findCombo", u"<b>"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(TestKit::heard(note), u"查找结果 找不到“<b>”"_s);
+    QCOMPARE(TestKit::heard(findCombo, QAccessible::Description), u"找不到“<b>”"_s);
+    f.check("regexCheck", true);
+    f.type("findCombo", u"(p"_s);
+    f.panel->refreshMatches();
+    QVERIFY(TestKit::heard(note).startsWith(u"查找结果 正则表达式有误"_s));
+    QCOMPARE(TestKit::heard(findCombo, QAccessible::Description), f.panel->messageText());
+    QCOMPARE(TestKit::heard(findCombo), u"查找"_s);
 }
 
 void FindReplaceTest::historyKeepsTheLastTwenty()

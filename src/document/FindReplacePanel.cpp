@@ -2,6 +2,7 @@
 
 #include "core/RecentList.h"
 #include "toolkit/FieldComboBox.h"
+#include "toolkit/NoteLabel.h"
 #include "toolkit/Settings.h"
 #include "toolkit/SourceEditor.h"
 
@@ -34,6 +35,7 @@ QComboBox *historyCombo(const QString &name, const QString &caption, const QStri
     auto *combo = new FieldComboBox(history, parent);
     combo->setObjectName(name);
     combo->setAccessibleName(caption);
+    combo->lineEdit()->setAccessibleName(caption);
     combo->setMaxCount(int(RecentList::HistoryCap));
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     combo->setMinimumContentsLength(12);
@@ -158,10 +160,10 @@ void FindReplacePanel::buildLayout()
     m_upRadio = new QRadioButton(u"向上"_s, this);
     m_upRadio->setObjectName(u"upRadio"_s);
 
-    m_messageLabel = new QLabel(this);
+    m_messageLabel = new NoteLabel(u"查找结果"_s, this);
     m_messageLabel->setObjectName(u"findMessageLabel"_s);
-    m_messageLabel->setAccessibleName(u"查找结果"_s);
     m_messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_messageLabel->heardIn(m_findCombo); // the focus stays in the search field as one searches
 
     grid->addWidget(findLabel, 0, 0);
     grid->addWidget(m_findCombo, 0, 1);
@@ -340,7 +342,7 @@ TextSearch FindReplacePanel::currentSearch()
 
 void FindReplacePanel::setMessage(const QString &text, bool error)
 {
-    m_messageLabel->setText(text);
+    m_messageLabel->setNote(text);
     if (error == m_showingError)
         return; // restyling costs more than a whole search
     m_showingError = error;
