@@ -3,6 +3,7 @@
 #include "document/FindReplacePanel.h"
 #include "document/StatusBar.h"
 #include "ScriptedUiServices.h"
+#include "TestKit.h"
 #include "toolkit/Settings.h"
 #include "toolkit/SourceEditor.h"
 
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QtTest>
@@ -83,6 +85,9 @@ private slots:
     void replaceAllInSelectionOnly();
     void badRegularExpressionIsShownAtTheField();
     void findNextWorksAfterThePanelCloses();
+    void enterInTheFieldsFindsAndReplaces_data();
+    void enterInTheFieldsFindsAndReplaces();
+    void fieldsAndNoteAreHeardByScreenReaders();
     void historyKeepsTheLastTwenty();
     void redoIsEnabledOnlyWithSomethingToRedo();
     void goToLineMovesTheCaret();
@@ -303,6 +308,98 @@ void FindReplaceTest::findNextWorksAfterThePanelCloses()
     QCOMPARE(f.editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 4L);
 }
 
+void FindReplaceTest::enterInTheFieldsFindsAndReplaces_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::NoModifier);
+    QTest::newRow("Enter on the keypad")
+        << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+void FindReplaceTest::enterInTheFieldsFindsAndReplaces()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    Fixture f("td TD td");
+    menuAction(f.window, ActionId::Replace)->trigger();
+    f.type("findCombo", u"td"_s);
+    // The key goes where the keyboard sends it: to an open pop-up, else to the focus.
+    const auto press = [&] {
+        QWidget *popup = QApplication::activePopupWidget();
+        QTest::keyClick(popup ? popup : QApplication::focusWidget(), key, modifiers);
+    };
+    auto selectionStart = [&f] {
+        return f.editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    };
+    press();
+    QCOMPARE(f.selected(), u"td"_s);
+    QCOMPARE(selectionStart(), 0L);
+    QCOMPARE(f.window.settings()->findHistory(), QStringList{u"td"_s});
+    QCOMPARE(f.child<QComboBox>("findCombo")->itemText(0), u"td"_s);
+    press();
+    QCOMPARE(selectionStart(), 3L);
+    // 向上: Enter searches towards the start.
+    f.child<QRadioButton>("upRadio")->setChecked(true);
+    press();
+    QCOMPARE(selectionStart(), 0L);
+    QCOMPARE(f.panel->searchText(), u"td"_s);
+
+    // Enter in 替换为 replaces the selected match and selects the next one.
+    f.child<QRadioButton>("downRadio")->setChecked(true);
+    f.child<QComboBox>("replaceCombo")->setFocus();
+    f.type("replaceCombo", u"th"_s);
+    press();
+    QCOMPARE(f.text(), QByteArray("th TD td"));
+    QCOMPARE(f.selected(), u"TD"_s);
+    QCOMPARE(f.window.settings()->replaceHistory(), QStringList{u"th"_s});
+    press();
+    QCOMPARE(f.text(), QByteArray("th th td"));
+
+    // With the earlier searches offered under the field, Enter searches what was typed.
+    f.child<QComboBox>("findCombo")->setFocus();
+    f.type("findCombo", u"t"_s);
+    QVERIFY(QApplication::activePopupWidget());
+    press();
+    QCOMPARE(f.panel->searchText(), u"t"_s);
+    QCOMPARE(f.selected(), u"t"_s);
+    QCOMPARE(selectionStart(), 0L);
+}
+
+void FindReplaceTest::fieldsAndNoteAreHeardByScreenReaders()
+{
+    Fixture f("<p>one</p> <p>two</p>");
+    menuAction(f.window, ActionId::Replace)->trigger();
+    auto *findCombo = f.child<QComboBox>("findCombo");
+    auto *replaceCombo = f.child<QComboBox>("replaceCombo");
+    auto *note = f.child<QLabel>("findMessageLabel");
+    f.type("findCombo", u"<p>"_s);
+    f.type("replaceCombo", u"<div>"_s);
+    // A field holding text is still known by its caption; the text is its value.
+    for (const auto &[combo, caption, text] : {std::tuple{findCombo, u"查找"_s, u"<p>"_s},
+                                               std::tuple{replaceCombo, u"替换为"_s, u"<div>"_s}}) {
+        QCOMPARE(TestKit::heard(combo), caption);
+        QCOMPARE(TestKit::heard(combo, QAccessible::Value), text);
+        QCOMPARE(TestKit::heard(combo->lineEdit()), caption);
+    }
+
+    // The note is read with its caption, and the search field carries it: a screen reader
+    // speaks it there, where the user types.
+    f.panel->refreshMatches();
+    QCOMPARE(TestKit::heard(note), u"查找结果 共 2 处匹配"_s);
+    QCOMPARE(TestKit::heard(findCombo, QAccessible::Description), u"共 2 处匹配"_s);
+    f.type("findCombo", u"<b>"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(TestKit::heard(note), u"查找结果 找不到“<b>”"_s);
+    QCOMPARE(TestKit::heard(findCombo, QAccessible::Description), u"找不到“<b>”"_s);
+    f.check("regexCheck", true);
+    f.type("findCombo", u"(p"_s);
+    f.panel->refreshMatches();
+    QVERIFY(TestKit::heard(note).startsWith(u"查找结果 正则表达式有误"_s));
+    QCOMPARE(TestKit::heard(findCombo, QAccessible::Description), f.panel->messageText());
+    QCOMPARE(TestKit::heard(findCombo), u"查找"_s);
+}
+
 void FindReplaceTest::historyKeepsTheLastTwenty()
 {
     Fixture f("text");
@@ -384,7 +481,10 @@ void FindReplaceTest::shortcutsAreTheDesktops()
     Fixture f("");
     const std::pair<const char *, QKeySequence> expected[] = {
         {ActionId::Find, QKeySequence(QKeySequence::Find)},
-        {ActionId::Replace, QKeySequence(QKeySequence::Replace)},
+        // A plain X11 session binds nothing to Replace: the manual's Ctrl+H stands in.
+        {ActionId::Replace, QKeySequence(QKeySequence::Replace).isEmpty()
+                                ? QKeySequence(Qt::CTRL | Qt::Key_H)
+                                : QKeySequence(QKeySequence::Replace)},
         {ActionId::GoToLine, QKeySequence(Qt::CTRL | Qt::Key_G)},
     };
     for (const auto &[id, key] : expected)

@@ -2,6 +2,9 @@
 #include "core/ActionIds.h"
 #include "core/MenuTable.h"
 #include "core/ToolbarTable.h"
+#include "document/FindReplacePanel.h"
+#include "document/LivePreviewPane.h"
+#include "document/MarkupCheckPanel.h"
 #include "ScriptedUiServices.h"
 #include "snippets/KeywordList.h"
 #include "snippets/ReferencePanel.h"
@@ -10,10 +13,13 @@
 #include "toolkit/SourceEditor.h"
 
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +49,25 @@ QAction *popupAction(MainWindow &window, const char *id)
     return nullptr;
 }
 
+// The manual's key table, row by row: the key as the manual writes it ("Ctrl+Shift+Z"), and
+// what it does ("重做").
+QList<std::pair<QString, QString>> manualKeys()
+{
+    QFile file(QStringLiteral(PAGEWICK_MANUAL));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString html = QString::fromUtf8(file.readAll());
+    const qsizetype start = html.indexOf(u"<h2 id=\"keys\">"_s);
+    const QString table = html.mid(start, html.indexOf(u"</table>"_s, start) - start);
+    static const QRegularExpression row(u"<tr><td>([^<（]+)[^<]*</td><td>([^<]+)</td></tr>"_s);
+    QList<std::pair<QString, QString>> keys;
+    for (auto rows = row.globalMatch(table); rows.hasNext();) {
+        const QRegularExpressionMatch match = rows.next();
+        keys.append({match.captured(1).trimmed(), match.captured(2)});
+    }
+    return keys;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -54,6 +79,8 @@ private slots:
     void editorPopupMenuIsHiddenFromTheBar();
     void everyCommandIdResolves();
     void standardShortcutsKeepTheCaptions();
+    void manualKeysRunTheirCommands_data();
+    void manualKeysRunTheirCommands();
     void editStatesAfterRightClick();
     void editStatesFollowTheEditorWithoutOpeningAMenu();
     void deleteLeavesTheClipboardAlone();
@@ -234,28 +261,126 @@ void MainWindowTest::standardShortcutsKeepTheCaptions()
 {
     ScriptedUiServices ui;
     MainWindow window(&ui);
-    const std::pair<const char *, QKeySequence::StandardKey> expected[] = {
-        {ActionId::NewHtml, QKeySequence::New},
-        {ActionId::Open, QKeySequence::Open},
-        {ActionId::Save, QKeySequence::Save},
-        {ActionId::SaveAs, QKeySequence::SaveAs},
-        {ActionId::Exit, QKeySequence::Quit},
-        {ActionId::Undo, QKeySequence::Undo},
-        {ActionId::Cut, QKeySequence::Cut},
-        {ActionId::Copy, QKeySequence::Copy},
-        {ActionId::Paste, QKeySequence::Paste},
-        {ActionId::Delete, QKeySequence::Delete},
-        {ActionId::SelectAll, QKeySequence::SelectAll},
+    // The desktop's key, or the manual's where the desktop has none.
+    const std::tuple<const char *, QKeySequence::StandardKey, QKeySequence> expected[] = {
+        {ActionId::NewHtml, QKeySequence::New, Qt::CTRL | Qt::Key_N},
+        {ActionId::Open, QKeySequence::Open, Qt::CTRL | Qt::Key_O},
+        {ActionId::Save, QKeySequence::Save, Qt::CTRL | Qt::Key_S},
+        {ActionId::SaveAs, QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S},
+        {ActionId::Exit, QKeySequence::Quit, Qt::CTRL | Qt::Key_Q},
+        {ActionId::Undo, QKeySequence::Undo, Qt::CTRL | Qt::Key_Z},
+        {ActionId::Cut, QKeySequence::Cut, Qt::CTRL | Qt::Key_X},
+        {ActionId::Copy, QKeySequence::Copy, Qt::CTRL | Qt::Key_C},
+        {ActionId::Paste, QKeySequence::Paste, Qt::CTRL | Qt::Key_V},
+        {ActionId::Delete, QKeySequence::Delete, Qt::Key_Delete},
+        {ActionId::SelectAll, QKeySequence::SelectAll, Qt::CTRL | Qt::Key_A},
     };
-    for (const auto &[id, key] : expected) {
+    for (const auto &[id, standard, manual] : expected) {
         QAction *action = TestKit::menuAction(window, id);
         QVERIFY2(action, id);
-        QCOMPARE(action->shortcut(), QKeySequence(key));
+        const QKeySequence desktop(standard);
+        QCOMPARE(action->shortcut(), desktop.isEmpty() ? manual : desktop);
         QVERIFY(!action->text().contains(u'&'));
     }
     // The context menu's items carry none: their keys belong to the menu bar.
     for (const QAction *action : window.editorPopupMenu()->actions())
         QVERIFY(action->shortcut().isEmpty());
+}
+
+void MainWindowTest::manualKeysRunTheirCommands_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("does");
+    // The manual is the reference: each row of its key table is a row here.
+    const QList<std::pair<QString, QString>> keys = manualKeys();
+    QVERIFY2(keys.size() >= 19, PAGEWICK_MANUAL);
+    for (const auto &[key, does] : keys)
+        QTest::newRow(qPrintable(key)) << QKeySequence::fromString(key) << does;
+}
+
+void MainWindowTest::manualKeysRunTheirCommands()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, does);
+    QVERIFY(!key.isEmpty());
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // An unchanged file: 新建, 打开 and 退出 go ahead without asking to save.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"keys.html"_s);
+    const QString page = u"<p>one</p>\r\n<a href=\"x.html\">two</a>\r\n<p>one</p>\r\n"_s;
+    TestKit::writeFile(path, page.toUtf8());
+    QVERIFY(window.openAtStart(path));
+    SourceEditor *editor = window.editor();
+    FindReplacePanel *find = window.findPanel();
+    editor->setFocus();
+    ui.openFileAnswers << std::nullopt;
+    ui.saveFileAnswers << std::nullopt;
+    QGuiApplication::clipboard()->setText(u"粘贴"_s);
+    const QString edited = u"x"_s + page;
+
+    // What the key needs to find in place, then the key, then what it did.
+    if (does == u"撤消" || does == u"重做") {
+        editor->insertSnippet(u"x"_s);
+        if (does == u"重做")
+            editor->undo();
+    } else if (does == u"剪切" || does == u"复制") {
+        editor->selectRange(3, 6);
+    } else if (does == u"查找下一个" || does == u"查找上一个") {
+        find->setSearchText(u"one"_s);
+        if (does == u"查找上一个")
+            editor->selectRange(int(page.size()), int(page.size()));
+    } else if (does == u"编辑标签") {
+        editor->selectRange(14, 14); // inside <a href>
+    } else if (does.startsWith(u"在查找栏里")) {
+        TestKit::trigger(window, ActionId::Find);
+        QVERIFY(find->isVisible());
+    }
+    QTest::keySequence(QApplication::focusWidget(), key);
+
+    const QString text = TestKit::wholeText(editor);
+    const auto dialog = [&window] { return window.findChild<QDialog *>(); };
+    if (does == u"新建html文件")
+        QVERIFY(text.startsWith(u"<html>"_s));
+    else if (does == u"打开")
+        QCOMPARE(ui.openRequests.size(), 1);
+    else if (does == u"保存" || does == u"另存为")
+        QCOMPARE(ui.saveRequests.size(), 1);
+    else if (does == u"退出")
+        QVERIFY(!window.isVisible());
+    else if (does == u"撤消")
+        QCOMPARE(text, page);
+    else if (does == u"重做")
+        QCOMPARE(text, edited);
+    else if (does == u"剪切")
+        QVERIFY(QGuiApplication::clipboard()->text() == u"one" && !text.startsWith(u"<p>one"));
+    else if (does == u"复制")
+        QVERIFY(QGuiApplication::clipboard()->text() == u"one" && text == page);
+    else if (does == u"粘贴")
+        QVERIFY(text.startsWith(u"粘贴<p>"_s));
+    else if (does == u"查找" || does == u"替换")
+        QVERIFY(find->isVisible() &&
+                find->findChild<QComboBox *>(u"replaceCombo"_s)->isVisible() == (does == u"替换"));
+    else if (does == u"查找下一个")
+        QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 3L);
+    else if (does == u"查找上一个")
+        QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART),
+                 long(page.lastIndexOf(u"one"_s)));
+    else if (does == u"转到行" || does == u"编辑标签")
+        QVERIFY(dialog() && dialog()->isVisible());
+    else if (does.startsWith(u"在查找栏里"))
+        QVERIFY(find->isHidden());
+    else if (does.contains(u"实时预览"))
+        QTRY_VERIFY(window.livePreview() &&
+                    window.livePreview()->isVisible()); // shown by the layout
+    else if (does == u"检查标签")
+        QVERIFY(window.markupCheckPanel() && window.markupCheckPanel()->isVisible());
+    else
+        QFAIL(qPrintable(u"no check for “%1”"_s.arg(does)));
+    QCOMPARE(ui.unexpected, 0);
 }
 
 void MainWindowTest::editStatesAfterRightClick()

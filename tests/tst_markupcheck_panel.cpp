@@ -19,6 +19,7 @@ class MarkupCheckPanelTest : public QObject
 private slots:
     void listsProblemsAndMovesTheCaret();
     void cleanPageSaysSo();
+    void statusIsHeardByScreenReaders();
     void keepsTheLayoutUntilUsed();
 };
 
@@ -67,6 +68,24 @@ void MarkupCheckPanelTest::cleanPageSaysSo()
     QVERIFY(checked.wait());
     QCOMPARE(window.markupCheckPanel()->problemList()->topLevelItemCount(), 0);
     QCOMPARE(window.markupCheckPanel()->statusLabel()->text(), u"没有发现问题。"_s);
+}
+
+void MarkupCheckPanelTest::statusIsHeardByScreenReaders()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    TestKit::setWholeText(window.editor(), u"<div>\r\n<b><i>x</b></i>\r\n"_s);
+    window.commands().run(QString::fromLatin1(ActionId::CheckMarkup));
+    MarkupCheckPanel *panel = window.markupCheckPanel();
+    QSignalSpy checked(panel, &MarkupCheckPanel::checked);
+    // The status is read with its caption, and the list of problems carries it too.
+    QCOMPARE(TestKit::heard(panel->statusLabel()), u"检查结果 正在检查…"_s);
+    QCOMPARE(TestKit::heard(panel->problemList(), QAccessible::Description), u"正在检查…"_s);
+    QVERIFY(checked.wait());
+    QCOMPARE(TestKit::heard(panel->statusLabel()), u"检查结果 发现 2 个问题。"_s);
+    QCOMPARE(TestKit::heard(panel->problemList()), u"标签问题"_s);
+    QCOMPARE(TestKit::heard(panel->problemList(), QAccessible::Description), u"发现 2 个问题。"_s);
 }
 
 void MarkupCheckPanelTest::keepsTheLayoutUntilUsed()

@@ -22,14 +22,24 @@
 
 namespace {
 
-// The desktop's bindings for a standard key, less Ctrl+G and Ctrl+Shift+G, which some
-// desktops give to find next/previous: here Ctrl+G goes to a line.
-QList<QKeySequence> desktopKeys(QKeySequence::StandardKey key, QList<QKeySequence> extra = {})
+// A standard key: the desktop's first binding, as the menus show it, or the key the manual
+// names where the desktop binds none (a plain X11 session binds nothing to 替换, Qt's Windows
+// scheme nothing to 另存为 or 退出).
+QList<QKeySequence> standardKey(QKeySequence::StandardKey key, const QKeySequence &manual)
+{
+    const QKeySequence desktop(key);
+    return {desktop.isEmpty() ? manual : desktop};
+}
+
+// The desktop's bindings for a standard key and the key the manual names, less Ctrl+G and
+// Ctrl+Shift+G, which some desktops give to find next/previous: here Ctrl+G goes to a line.
+QList<QKeySequence> desktopKeys(QKeySequence::StandardKey key, const QKeySequence &manual)
 {
     const QKeySequence goToLine(Qt::CTRL | Qt::Key_G);
     const QKeySequence goToLineShifted(Qt::CTRL | Qt::SHIFT | Qt::Key_G);
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(key) << manual;
     QList<QKeySequence> keys;
-    for (const QKeySequence &binding : QKeySequence::keyBindings(key) + extra) {
+    for (const QKeySequence &binding : bindings) {
         if (binding != goToLine && binding != goToLineShifted && !binding.isEmpty() &&
             !keys.contains(binding))
             keys << binding;
@@ -63,41 +73,43 @@ void MainWindow::registerCommands()
         }
     };
     const Adder add{m_commands};
-    // The standard keys take the desktop's first binding, as the menus show them.
-    auto key = [](QKeySequence::StandardKey standard) {
-        return QList<QKeySequence>{QKeySequence(standard)};
-    };
+    // Each standard key with the key the manual's key table names for it.
+    const auto key = standardKey;
+    using K = QKeySequence;
 
     DocumentController *doc = m_document;
-    add(A::NewHtml, key(QKeySequence::New), [doc] { doc->newHtmlDocument(); });
+    add(A::NewHtml, key(K::New, Qt::CTRL | Qt::Key_N), [doc] { doc->newHtmlDocument(); });
     add(A::NewAsp, [doc] { doc->newAspDocument(); });
     add(A::NewCss, [doc] { doc->newCssDocument(); });
-    add(A::Open, key(QKeySequence::Open), [doc] { doc->openDocument(); });
-    add(A::Save, key(QKeySequence::Save), [doc] { doc->saveDocumentAs(); });
-    add(A::SaveAs, key(QKeySequence::SaveAs), [doc] { doc->saveDocumentAs(); });
-    add(A::Exit, key(QKeySequence::Quit), [this] { close(); });
+    add(A::Open, key(K::Open, Qt::CTRL | Qt::Key_O), [doc] { doc->openDocument(); });
+    add(A::Save, key(K::Save, Qt::CTRL | Qt::Key_S), [doc] { doc->saveDocumentAs(); });
+    add(A::SaveAs, key(K::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+        [doc] { doc->saveDocumentAs(); });
+    add(A::Exit, key(K::Quit, Qt::CTRL | Qt::Key_Q), [this] { close(); });
 
     SourceEditor *editor = m_editor;
-    add(A::Undo, key(QKeySequence::Undo), State::Undo, [editor] { editor->undo(); });
-    add(A::Redo, desktopKeys(QKeySequence::Redo), State::Redo, [editor] { editor->redo(); });
-    add(A::Cut, key(QKeySequence::Cut), State::Selection, [editor] { editor->cut(); });
-    add(A::Copy, key(QKeySequence::Copy), State::Selection, [editor] { editor->copy(); });
-    add(A::Paste, key(QKeySequence::Paste), State::Clipboard, [editor] { editor->paste(); });
+    add(A::Undo, key(K::Undo, Qt::CTRL | Qt::Key_Z), State::Undo, [editor] { editor->undo(); });
+    add(A::Redo, desktopKeys(K::Redo, Qt::CTRL | Qt::SHIFT | Qt::Key_Z), State::Redo,
+        [editor] { editor->redo(); });
+    add(A::Cut, key(K::Cut, Qt::CTRL | Qt::Key_X), State::Selection, [editor] { editor->cut(); });
+    add(A::Copy, key(K::Copy, Qt::CTRL | Qt::Key_C), State::Selection,
+        [editor] { editor->copy(); });
+    add(A::Paste, key(K::Paste, Qt::CTRL | Qt::Key_V), State::Clipboard,
+        [editor] { editor->paste(); });
     // Removes the selection only: never the next character, and the clipboard is not touched.
-    add(A::Delete, key(QKeySequence::Delete), State::Selection, [editor] {
+    add(A::Delete, key(K::Delete, Qt::Key_Delete), State::Selection, [editor] {
         if (editor->hasSelectedText())
             editor->removeSelectedText();
     });
     // "All" is the whole text, wherever the caret is.
-    add(A::SelectAll, key(QKeySequence::SelectAll), [editor] { editor->selectRange(0, -1); });
+    add(A::SelectAll, key(K::SelectAll, Qt::CTRL | Qt::Key_A),
+        [editor] { editor->selectRange(0, -1); });
 
     FindReplacePanel *find = m_findPanel;
-    add(A::Find, key(QKeySequence::Find), [find] { find->showFind(); });
-    add(A::Replace, key(QKeySequence::Replace), [find] { find->showReplace(); });
-    add(A::FindNext, desktopKeys(QKeySequence::FindNext, {QKeySequence(Qt::Key_F3)}),
-        [find] { find->findNext(); });
-    add(A::FindPrevious,
-        desktopKeys(QKeySequence::FindPrevious, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}),
+    add(A::Find, key(K::Find, Qt::CTRL | Qt::Key_F), [find] { find->showFind(); });
+    add(A::Replace, key(K::Replace, Qt::CTRL | Qt::Key_H), [find] { find->showReplace(); });
+    add(A::FindNext, desktopKeys(K::FindNext, Qt::Key_F3), [find] { find->findNext(); });
+    add(A::FindPrevious, desktopKeys(K::FindPrevious, Qt::SHIFT | Qt::Key_F3),
         [find] { find->findPrevious(); });
     add(A::GoToLine, {QKeySequence(Qt::CTRL | Qt::Key_G)},
         [this] { DialogOpener::open(new GoToLineDialog(m_editor, this)); });

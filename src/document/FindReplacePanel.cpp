@@ -1,6 +1,8 @@
 #include "document/FindReplacePanel.h"
 
 #include "core/RecentList.h"
+#include "toolkit/FieldComboBox.h"
+#include "toolkit/NoteLabel.h"
 #include "toolkit/Settings.h"
 #include "toolkit/SourceEditor.h"
 
@@ -24,13 +26,16 @@ namespace {
 // Enough for any screenful; a pathological pattern cannot stall a repaint.
 constexpr qsizetype VisibleMatchCap = 5000;
 
-QComboBox *historyCombo(const QString &name, const QString &accessibleName, QWidget *parent)
+// The search text is what the user typed, to the letter: a field combo box neither fills in
+// the rest of a remembered search nor switches to one of another case. The history is ours to
+// order.
+QComboBox *historyCombo(const QString &name, const QString &caption, const QStringList &history,
+                        QWidget *parent)
 {
-    auto *combo = new QComboBox(parent);
+    auto *combo = new FieldComboBox(history, parent);
     combo->setObjectName(name);
-    combo->setAccessibleName(accessibleName);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert); // the history is ours to order
+    combo->setAccessibleName(caption);
+    combo->lineEdit()->setAccessibleName(caption);
     combo->setMaxCount(int(RecentList::HistoryCap));
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     combo->setMinimumContentsLength(12);
@@ -111,13 +116,12 @@ void FindReplacePanel::buildLayout()
     grid->setVerticalSpacing(3);
 
     auto *findLabel = new QLabel(u"查找："_s, this);
-    m_findCombo = historyCombo(u"findCombo"_s, u"查找"_s, this);
+    m_findCombo = historyCombo(u"findCombo"_s, u"查找"_s, m_settings->findHistory(), this);
     findLabel->setBuddy(m_findCombo);
     m_replaceLabel = new QLabel(u"替换为："_s, this);
-    m_replaceCombo = historyCombo(u"replaceCombo"_s, u"替换为"_s, this);
+    m_replaceCombo =
+        historyCombo(u"replaceCombo"_s, u"替换为"_s, m_settings->replaceHistory(), this);
     m_replaceLabel->setBuddy(m_replaceCombo);
-    m_findCombo->addItems(m_settings->findHistory());
-    m_replaceCombo->addItems(m_settings->replaceHistory());
     m_findCombo->setEditText({});
     m_replaceCombo->setEditText({});
 
@@ -156,10 +160,10 @@ void FindReplacePanel::buildLayout()
     m_upRadio = new QRadioButton(u"向上"_s, this);
     m_upRadio->setObjectName(u"upRadio"_s);
 
-    m_messageLabel = new QLabel(this);
+    m_messageLabel = new NoteLabel(u"查找结果"_s, this);
     m_messageLabel->setObjectName(u"findMessageLabel"_s);
-    m_messageLabel->setAccessibleName(u"查找结果"_s);
     m_messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_messageLabel->heardIn(m_findCombo); // the focus stays in the search field as one searches
 
     grid->addWidget(findLabel, 0, 0);
     grid->addWidget(m_findCombo, 0, 1);
@@ -206,9 +210,18 @@ void FindReplacePanel::buildLayout()
         m_editor->setFocus();
     });
     // Enter in the search field finds in the chosen direction; in the replace field, replaces.
-    // Taken before the combo box sees it: it would hand the key to its line edit a second time.
-    m_findCombo->lineEdit()->installEventFilter(this);
-    m_replaceCombo->lineEdit()->installEventFilter(this);
+    // The key comes to the combo box, which has the focus and would pass it straight to its
+    // line edit, past any filter there: it is taken at the box, or at the line edit when it
+    // arrives there first (it would then go on to the box and act twice). From the open list
+    // of suggestions it reaches the line edit past both filters: the line edit reports it.
+    for (QComboBox *combo : {m_findCombo, m_replaceCombo}) {
+        combo->installEventFilter(this);
+        combo->lineEdit()->installEventFilter(this);
+    }
+    connect(m_findCombo->lineEdit(), &QLineEdit::returnPressed, this,
+            &FindReplacePanel::enterInSearch);
+    connect(m_replaceCombo->lineEdit(), &QLineEdit::returnPressed, this,
+            &FindReplacePanel::replace);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, closeButton, &QToolButton::click);
@@ -219,17 +232,22 @@ bool FindReplacePanel::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == m_findCombo->lineEdit()) {
-                find(!m_upRadio->isChecked());
+            if (watched == m_findCombo || watched == m_findCombo->lineEdit()) {
+                enterInSearch();
                 return true;
             }
-            if (watched == m_replaceCombo->lineEdit()) {
+            if (watched == m_replaceCombo || watched == m_replaceCombo->lineEdit()) {
                 replace();
                 return true;
             }
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FindReplacePanel::enterInSearch()
+{
+    find(!m_upRadio->isChecked());
 }
 
 void FindReplacePanel::showFind()
@@ -324,7 +342,7 @@ TextSearch FindReplacePanel::currentSearch()
 
 void FindReplacePanel::setMessage(const QString &text, bool error)
 {
-    m_messageLabel->setText(text);
+    m_messageLabel->setNote(text);
     if (error == m_showingError)
         return; // restyling costs more than a whole search
     m_showingError = error;

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class NoteLabel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -62,6 +63,7 @@ protected:
 private:
     void buildLayout();
     void open(bool replacing);
+    void enterInSearch();
     const QString &snapshot();
     TextSearch currentSearch();
     bool find(bool forward);
@@ -94,7 +96,7 @@ private:
     QRadioButton *m_upRadio = nullptr;
     QPushButton *m_replaceButton = nullptr;
     QPushButton *m_replaceAllButton = nullptr;
-    QLabel *m_messageLabel = nullptr;
+    NoteLabel *m_messageLabel = nullptr;
     QTimer *m_refreshTimer = nullptr;
 
     QString m_text; // the editor's text as of the last change

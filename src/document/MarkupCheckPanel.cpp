@@ -19,9 +19,8 @@ MarkupCheckPanel::MarkupCheckPanel(SourceEditor *editor, DocumentController *doc
     auto *body = new QWidget(this);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(4, 4, 4, 4);
-    m_status = new QLabel(body);
+    m_status = new NoteLabel(u"检查结果"_s, body);
     m_status->setObjectName(u"markupCheckStatus"_s);
-    m_status->setAccessibleName(u"检查结果"_s);
     m_list = new QTreeWidget(body);
     m_list->setObjectName(u"markupProblemList"_s);
     m_list->setAccessibleName(u"标签问题"_s);
@@ -30,6 +29,7 @@ MarkupCheckPanel::MarkupCheckPanel(SourceEditor *editor, DocumentController *doc
     m_list->setUniformRowHeights(true);
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_status->setBuddy(m_list);
+    m_status->heardIn(m_list);
     column->addWidget(m_status);
     column->addWidget(m_list, 1);
     setWidget(body);
@@ -50,7 +50,7 @@ void MarkupCheckPanel::checkNow()
 {
     show();
     raise();
-    m_status->setText(u"正在检查…"_s);
+    m_status->setNote(u"正在检查…"_s);
     if (m_watcher.isRunning()) {
         // The text changed under the running check: check once more when it is done.
         m_again = true;
@@ -83,7 +83,7 @@ void MarkupCheckPanel::showResult()
         items.append(item);
     }
     m_list->addTopLevelItems(items);
-    m_status->setText(m_problems.isEmpty() ? u"没有发现问题。"_s
+    m_status->setNote(m_problems.isEmpty() ? u"没有发现问题。"_s
                                            : u"发现 %1 个问题。"_s.arg(m_problems.size()));
     if (!items.isEmpty())
         m_list->setCurrentItem(items.constFirst());

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/MarkupCheck.h"
+#include "toolkit/NoteLabel.h"
 
 #include <QDockWidget>
 #include <QFutureWatcher>
 
 class DocumentController;
-class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class SourceEditor;
@@ -37,7 +37,7 @@ private:
 
     SourceEditor *m_editor;
     DocumentController *m_document;
-    QLabel *m_status = nullptr;
+    NoteLabel *m_status = nullptr;
     QTreeWidget *m_list = nullptr;
     QFutureWatcher<QList<MarkupProblem>> m_watcher;
     QList<MarkupProblem> m_problems;

@@ -1,9 +1,12 @@
 #include "toolkit/FieldComboBox.h"
 
+#include "toolkit/FieldComboBoxAccessible.h"
+
 #include <QCompleter>
 
 FieldComboBox::FieldComboBox(const QStringList &items, QWidget *parent) : QComboBox(parent)
 {
+    FieldComboBoxAccessible::install();
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     addItems(items);

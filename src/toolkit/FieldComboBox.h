@@ -6,7 +6,7 @@
 // matches without regard to case, fills in the rest of an item inline and, when editing
 // ends, switches to the matching item: "get" would become "GET" and "Java" "JavaScript".
 // Here the suggestions are a case-sensitive popup and nothing is filled in or replaced.
-// Typing never adds items.
+// Typing never adds items. A screen reader knows the field by its caption, whatever it holds.
 class FieldComboBox : public QComboBox
 {
     Q_OBJECT

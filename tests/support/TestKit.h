@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QMenu>
@@ -107,6 +108,13 @@ inline QAction *menuItem(const MainWindow &window, const QStringList &path)
             actions = menu->actions();
     }
     return found;
+}
+
+// What a screen reader reads of `object`: its name, its value or its description.
+inline QString heard(QObject *object, QAccessible::Text what = QAccessible::Name)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(object);
+    return a ? a->text(what) : QStringLiteral("<no accessible interface>");
 }
 
 // Saves a picture of `widget` as <name>.png, only into the folder that
