@@ -73,6 +73,7 @@ struct Opened
     qint64 byteSize;
     bool modified;
     QStringList questions;
+    QStringList notices; // once the file is open, progress aside
     QByteArray saved;
 };
 
@@ -82,6 +83,7 @@ Opened openAndSave(const QString &path, const QString &savePath, bool background
     ScriptedUiServices ui;
     ui.yesNoAnswers << true; // a lossy page is opened
     MainWindow window(&ui);
+    QSignalSpy notices(window.document(), &DocumentController::notice);
     window.document()->setBackgroundLoadSize(background ? 0 : qint64(1) << 40);
     window.document()->openFile(path);
     if (background) {
@@ -101,7 +103,13 @@ Opened openAndSave(const QString &path, const QString &savePath, bool background
                   window.document()->byteSize(),
                   window.document()->isModified(),
                   ui.questions,
+                  {},
                   {}};
+    for (const QList<QVariant> &notice : std::as_const(notices)) {
+        const QString text = notice.constFirst().toString();
+        if (!text.isEmpty() && !text.startsWith(u"正在打开"_s))
+            opened.notices << text;
+    }
     window.document()->saveToFile(savePath);
     opened.saved = readFile(savePath);
     return opened;
@@ -158,6 +166,11 @@ void BackgroundLoadTest::backgroundGivesTheOnePieceDocument_data()
     QTest::newRow("UTF-8 until late, then GBK") << lf.toUtf8() + "\xB1\xED\xB8\xF1\n";
     // Declared GBK but UTF-8 throughout: the declaration loses to the bytes.
     QTest::newRow("declared GBK, is UTF-8") << declared + crlf.toUtf8();
+    QTest::newRow("ASCII, declared UTF-8")
+        << "<meta charset=\"utf-8\">\r\n" + QByteArray(crlf.toLatin1()).replace('?', 'x');
+    QByteArray surrogate = utf16(crlf, true);
+    surrogate.insert(surrogate.size() / 2 & ~1, "\x00\xD8", 2);
+    QTest::newRow("UTF-16LE with a lone surrogate") << surrogate;
     QByteArray lossy = TestKit::gbk(crlf);
     lossy.insert(lossy.size() / 2, "\x80\xFF");
     lossy += "\x81"; // a cut-off last character
@@ -181,6 +194,10 @@ void BackgroundLoadTest::backgroundGivesTheOnePieceDocument()
     QCOMPARE(background.byteSize, whole.byteSize);
     QCOMPARE(background.questions, whole.questions);
     QCOMPARE(background.questions.isEmpty(), lossless);
+    QCOMPARE(background.notices, whole.notices);
+    const DecodedDocument decoded = DocumentFile::decode(bytes);
+    QCOMPARE(background.notices.filter(u"声明的编码"_s).size(),
+             Encodings::contradicts(decoded.declaration, decoded.encoding) ? 1 : 0);
     QVERIFY(!background.modified);
     QCOMPARE(background.saved, whole.saved);
     if (lossless)

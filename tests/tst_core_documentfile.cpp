@@ -5,6 +5,7 @@
 
 #include "support/ChildProcess.h"
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,6 +29,10 @@ private slots:
     void reportsUndecodableBytes();
     void claimsLosslessOnlyWhenTheBytesComeBack_data();
     void claimsLosslessOnlyWhenTheBytesComeBack();
+    void detectsTheEncodingOfMixedPages_data();
+    void detectsTheEncodingOfMixedPages();
+    void utf16WithABadUnitStaysUtf16_data();
+    void utf16WithABadUnitStaysUtf16();
     void decodesGb18030Sequences_data();
     void decodesGb18030Sequences();
     void losslessMeansRoundTripForEverySequence();
@@ -92,10 +97,11 @@ void DocumentFileTest::roundTripsByteForByte_data()
                                   << TextEncoding::Utf16LeBom << u"a你"_s;
     QTest::newRow("utf-16be bom") << QByteArray("\xFE\xFF\0aO`", 6) << TextEncoding::Utf16BeBom
                                   << u"a你"_s;
-    // Valid UTF-8 bytes, but the page says it is GBK and the bytes decode as GBK: the page wins.
-    QTest::newRow("declared gbk beats utf-8")
-        << QByteArray("<meta charset=\"gbk\">\xE4\xBD\xA0\xE5\xA5\xBD") << TextEncoding::Gbk
-        << u"<meta charset=\"gbk\">浣犲ソ"_s;
+    // Valid UTF-8 bytes that also happen to be valid GBK: a stale declaration does not turn
+    // them into mojibake.
+    QTest::newRow("utf-8 beats a stale gbk declaration")
+        << QByteArray("<meta charset=\"gbk\">\xE4\xBD\xA0\xE5\xA5\xBD") << TextEncoding::Utf8
+        << u"<meta charset=\"gbk\">你好"_s;
     QTest::newRow("asp codepage 65001")
         << QByteArray("<%@ Language=VBScript CodePage=65001 %>\xE4\xBD\xA0") << TextEncoding::Utf8
         << u"<%@ Language=VBScript CodePage=65001 %>你"_s;
@@ -207,6 +213,188 @@ void DocumentFileTest::claimsLosslessOnlyWhenTheBytesComeBack()
     QCOMPARE(again == bytes, lossless);
     if (!lossless)
         QVERIFY(QString::fromUtf8(doc.utf8).contains(QChar::ReplacementCharacter));
+}
+
+namespace {
+
+QByteArray gbk(const QString &text)
+{
+    QStringEncoder encoder("GBK");
+    return encoder.encode(text);
+}
+
+QByteArray utf16(const QString &text, bool little)
+{
+    QByteArray bytes = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(little ? low : high).append(little ? high : low);
+    }
+    return bytes;
+}
+
+} // namespace
+
+// Short pages of the kinds real sites hold, and what opening each gives: the encoding, whether
+// its bytes come back, and the declaration that the bytes contradict (empty for none).
+void DocumentFileTest::detectsTheEncodingOfMixedPages_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<bool>("lossless");
+    QTest::addColumn<QString>("contradicted");
+
+    const QByteArray metaGb2312 =
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n";
+    const QByteArray metaUtf8 = "<meta charset=\"utf-8\">\r\n";
+    const TextEncoding gbkFile = TextEncoding::Gbk;
+    const TextEncoding utf8File = TextEncoding::Utf8;
+
+    QTest::newRow("gbk page, gb2312 declared")
+        << metaGb2312 + gbk(u"<title>公司简介</title>\r\n<p>欢迎光临本站！</p>\r\n"_s) << gbkFile
+        << true << QString();
+    QTest::newRow("gbk page, nothing declared")
+        << gbk(u"<p>联系我们：电话</p>\r\n"_s) << gbkFile << true << QString();
+    QTest::newRow("gbk asp page, code page 936")
+        << "<%@ Language=VBScript CodePage=936 %>\r\n<%\r\nIf Session(\"admin\") = \"\" Then\r\n"
+           "  Response.Write \"<p>" +
+               gbk(u"请先登录"_s) + "</p>\"\r\nEnd If\r\n%>\r\n"
+        << gbkFile << true << QString();
+    // C1 AA CD A8: looks like UTF-8 to a lax check, overlong to a strict one.
+    QTest::newRow("gbk page holding only 联通")
+        << metaGb2312 + gbk(u"<p>联通</p>"_s) << gbkFile << true << QString();
+    QTest::newRow("ascii page, gb2312 declared") << metaGb2312 + "<p>Hello</p>\r\n"
+                                                 << gbkFile << true << QString();
+    QTest::newRow("ascii page, nothing declared")
+        << QByteArray("<p>Hello</p>\r\n") << gbkFile << true << QString();
+    QTest::newRow("ascii page, big5 declared")
+        << QByteArray("<meta charset=\"big5\">\r\n<p>Hi</p>") << gbkFile << true << QString();
+    QTest::newRow("ascii page, meta charset utf-8")
+        << "<html><head>" + metaUtf8 + "<title>Home</title>" << utf8File << true << QString();
+    QTest::newRow("ascii page, http-equiv utf-8 content first")
+        << QByteArray("<meta content=\"text/html; charset=UTF-8\" http-equiv=\"Content-Type\">\r\n")
+        << utf8File << true << QString();
+    QTest::newRow("ascii asp page, code page 65001")
+        << QByteArray("<%@ CODEPAGE=65001 %>\r\n<% Response.Write \"<p>ok</p>\" %>\r\n") << utf8File
+        << true << QString();
+    QTest::newRow("ascii asp page, Response.Charset")
+        << QByteArray("<%\r\nResponse.Charset = \"utf-8\"\r\n%>\r\n<p>ok</p>") << utf8File << true
+        << QString();
+    QTest::newRow("ascii stylesheet, @charset")
+        << QByteArray("@charset \"utf-8\";\r\nbody { font-family: Arial; }\r\n") << utf8File << true
+        << QString();
+    QTest::newRow("utf-8 page, utf-8 declared")
+        << metaUtf8 + u"<p>你好</p>"_s.toUtf8() << utf8File << true << QString();
+    QTest::newRow("utf-8 page, nothing declared")
+        << u"<p>欢迎</p>"_s.toUtf8() << utf8File << true << QString();
+    QTest::newRow("utf-8 page, stale gb2312, even count")
+        << metaGb2312 + u"<p>你好</p>"_s.toUtf8() << utf8File << true << u"gb2312"_s;
+    QTest::newRow("utf-8 page, stale gbk, odd count")
+        << "<meta charset=gbk>" + u"你"_s.toUtf8() << utf8File << true << u"gbk"_s;
+    QTest::newRow("utf-8 asp page, stale code page 936")
+        << "<%@ CodePage=936 %>\r\n" + u"<p>新闻中心</p>"_s.toUtf8() << utf8File << true
+        << u"936"_s;
+    QTest::newRow("gbk page, utf-8 declared")
+        << metaUtf8 + gbk(u"<p>你好</p>"_s) << gbkFile << true << u"utf-8"_s;
+    QTest::newRow("broken page, utf-8 declared")
+        << metaUtf8 + "<p>\x80\xFF</p>" << gbkFile << false << u"utf-8"_s;
+    // The price of the rule: GBK text that is also valid UTF-8 opens as UTF-8, and says so.
+    QTest::newRow("gbk page whose text is valid utf-8")
+        << metaGb2312 + gbk(u"<p>浣犲ソ</p>"_s) << utf8File << true << u"gb2312"_s;
+    QTest::newRow("utf-8 bom page") << "\xEF\xBB\xBF" + metaUtf8 + u"<p>你</p>"_s.toUtf8()
+                                    << TextEncoding::Utf8Bom << true << QString();
+    QTest::newRow("utf-8 bom page, stale gb2312")
+        << "\xEF\xBB\xBF" + metaGb2312 + u"<p>你</p>"_s.toUtf8() << TextEncoding::Utf8Bom << true
+        << u"gb2312"_s;
+    QTest::newRow("utf-16le page")
+        << utf16(u"<p>你好</p>"_s, true) << TextEncoding::Utf16LeBom << true << QString();
+    QTest::newRow("utf-16le page, lone surrogate")
+        << utf16(u"<p>"_s, true) + QByteArray("\x00\xD8", 2) + utf16(u"</p>"_s, true).sliced(2)
+        << TextEncoding::Utf16LeBom << false << QString();
+    QTest::newRow("utf-16be page, odd trailing byte")
+        << utf16(u"<p>你</p>"_s, false) + "\x0A" << TextEncoding::Utf16BeBom << false << QString();
+}
+
+void DocumentFileTest::detectsTheEncodingOfMixedPages()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(bool, lossless);
+    QFETCH(QString, contradicted);
+    const DecodedDocument doc = DocumentFile::decode(bytes);
+    QCOMPARE(doc.encoding, encoding);
+    QCOMPARE(doc.lossless, lossless);
+    QCOMPARE(Encodings::contradicts(doc.declaration, doc.encoding) ? doc.declaration->label
+                                                                   : QString(),
+             contradicted);
+    if (lossless)
+        QCOMPARE(DocumentFile::encode(doc.utf8, doc.encoding), bytes);
+}
+
+// The byte-order mark decides: a bad unit shows as one replacement character, is reported by
+// its offset in the file, and is the only thing that saving changes.
+void DocumentFileTest::utf16WithABadUnitStaysUtf16_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("firstLoss");
+    QTest::addColumn<QByteArray>("saved");
+
+    const TextEncoding le = TextEncoding::Utf16LeBom;
+    const TextEncoding be = TextEncoding::Utf16BeBom;
+    QTest::newRow("lone high surrogate")
+        << QByteArray::fromHex("fffe3c0000d86100") << le << u"<\uFFFDa"_s << qint64(4)
+        << QByteArray::fromHex("fffe3c00fdff6100");
+    QTest::newRow("lone low surrogate first")
+        << QByteArray::fromHex("fffe00dc6100") << le << u"\uFFFDa"_s << qint64(2)
+        << QByteArray::fromHex("fffefdff6100");
+    QTest::newRow("high surrogate at the end")
+        << QByteArray::fromHex("feff0061d83d") << be << u"a\uFFFD"_s << qint64(4)
+        << QByteArray::fromHex("feff0061fffd");
+    QTest::newRow("odd trailing byte") << QByteArray::fromHex("fffe610062") << le << u"a\uFFFD"_s
+                                       << qint64(4) << QByteArray::fromHex("fffe6100fdff");
+    QTest::newRow("two bad units, the first named")
+        << QByteArray::fromHex("fffe00dc610000d8") << le << u"\uFFFDa\uFFFD"_s << qint64(2)
+        << QByteArray::fromHex("fffefdff6100fdff");
+    const qsizetype far = 3 * DocumentFile::ReadSlice / 2;
+    QTest::newRow("lone surrogate in a later slice")
+        << utf16(QString(far, u'a'), true) + QByteArray::fromHex("3dd8620060") << le
+        << QString(QString(far, u'a') + u"\uFFFDb\uFFFD"_s) << qint64(2 + 2 * far)
+        << utf16(QString(far, u'a'), true) + QByteArray::fromHex("fdff6200fdff");
+    // A pair cut by the end of a slice is whole again in the next one.
+    const qsizetype beforeCut = DocumentFile::ReadSlice / 2 - 2;
+    QTest::newRow("pair across a slice, then a lone surrogate")
+        << utf16(QString(beforeCut, u'a') + u"😀"_s, true) + QByteArray::fromHex("00dc") << le
+        << QString(QString(beforeCut, u'a') + u"😀\uFFFD"_s) << qint64(2 + 2 * beforeCut + 4)
+        << utf16(QString(beforeCut, u'a') + u"😀\uFFFD"_s, true);
+}
+
+void DocumentFileTest::utf16WithABadUnitStaysUtf16()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QString, text);
+    QFETCH(qint64, firstLoss);
+    QFETCH(QByteArray, saved);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"page.html"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    const LoadResult loaded = DocumentFile::load(path);
+    QVERIFY(loaded.ok);
+    for (const DecodedDocument &doc : {DocumentFile::decode(bytes), loaded.document}) {
+        QCOMPARE(doc.encoding, encoding);
+        QVERIFY(!doc.lossless);
+        QCOMPARE(doc.utf8, text.toUtf8());
+        QCOMPARE(doc.firstLoss, firstLoss);
+        QCOMPARE(doc.byteSize, saved.size() - 2);
+        QCOMPARE(DocumentFile::encode(doc.utf8, doc.encoding), saved);
+    }
 }
 
 // What the decoder makes of the byte sequences that can go wrong in a GBK page, and whether it

@@ -2,6 +2,7 @@
 #include "ChildProcess.h"
 #include "core/ActionIds.h"
 #include "core/DocumentFile.h"
+#include "core/MarkupCheck.h"
 #include "document/DocumentController.h"
 #include "document/FindReplacePanel.h"
 #include "document/StatusBar.h"
@@ -53,6 +54,11 @@ private slots:
     void reportsFailedSaveAndKeepsTheDocumentModified();
     void reportsFailedOpenAndKeepsTheText();
     void asksBeforeOpeningALossyFile();
+    void asciiPageDeclaringUtf8StaysUtf8_data();
+    void asciiPageDeclaringUtf8StaysUtf8();
+    void utf8PageWithAStaleDeclarationOpensAsUtf8();
+    void utf16FileWithABadUnitStaysUtf16_data();
+    void utf16FileWithABadUnitStaysUtf16();
     void opensOnlyRegularFiles_data();
     void opensOnlyRegularFiles();
     void asksBeforeOpeningAVeryLargeFile();
@@ -352,6 +358,139 @@ void DocumentTest::asksBeforeOpeningALossyFile()
     QVERIFY(!window.openAtStart(surrogate));
     QCOMPARE(ui.questions.size(), 3);
     QCOMPARE(window.document()->filePath(), path);
+}
+
+// What the user types into a page that declares UTF-8 is saved as UTF-8, even when the page
+// held no byte beyond ASCII.
+void DocumentTest::asciiPageDeclaringUtf8StaysUtf8_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("meta charset") << u"index.html"_s
+                                  << QByteArray(
+                                         "<html><head><meta charset=\"utf-8\"></head>\r\n<p>");
+    QTest::newRow("asp code page")
+        << u"news.asp"_s << QByteArray("<%@ CODEPAGE=65001 %>\r\n<html>\r\n<p>");
+    QTest::newRow("asp Response.Charset")
+        << u"list.asp"_s << QByteArray("<%\r\nResponse.Charset = \"utf-8\"\r\n%>\r\n<p>");
+    QTest::newRow("css @charset") << u"style.css"_s
+                                  << QByteArray("@charset \"utf-8\";\r\nbody { font-family: ");
+}
+
+void DocumentTest::asciiPageDeclaringUtf8StaysUtf8()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const QString path = m_dir.filePath(name);
+    writeFile(path, bytes);
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    QSignalSpy notices(window.document(), &DocumentController::notice);
+    QVERIFY(window.openAtStart(path));
+    QCOMPARE(window.document()->encoding(), TextEncoding::Utf8);
+    QCOMPARE(window.statusPanels()->panelText(StatusBar::Encoding), u"UTF-8"_s);
+    QCOMPARE(notices.size(), 0);
+
+    const int end = int(TestKit::wholeText(window.editor()).size());
+    window.editor()->selectRange(end, end);
+    window.editor()->insertSnippet(u"宋体"_s);
+    ui.saveFileAnswers << path;
+    trigger(window, ActionId::Save);
+    QCOMPARE(ui.errors, QStringList());
+    QCOMPARE(readFile(path), bytes + u"宋体"_s.toUtf8());
+}
+
+// A converted site whose meta still says gbk: its UTF-8 text is not turned into mojibake,
+// and the user hears that the page says otherwise.
+void DocumentTest::utf8PageWithAStaleDeclarationOpensAsUtf8()
+{
+    const QByteArray declared =
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">\r\n";
+    const QByteArray bytes = declared + u"<p>你好</p>\r\n"_s.toUtf8();
+    const QString path = m_dir.filePath(u"about.html"_s);
+    writeFile(path, bytes);
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    QSignalSpy notices(window.document(), &DocumentController::notice);
+    QVERIFY(window.openAtStart(path));
+    QCOMPARE(ui.questions, QStringList());
+    QCOMPARE(window.document()->encoding(), TextEncoding::Utf8);
+    QCOMPARE(TestKit::wholeText(window.editor()), QString::fromUtf8(bytes));
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.constFirst().constFirst().toString(),
+             u"文件“%1”声明的编码是 gbk，内容却是 UTF-8：已按 UTF-8 打开，保存时也用 UTF-8。"_s.arg(
+                 QDir::toNativeSeparators(path)));
+    StatusBar *status = window.statusPanels();
+    QCOMPARE(status->panelText(StatusBar::Encoding), u"UTF-8（声明为 gbk）"_s);
+    auto *panel = status->findChild<QLabel *>(u"encodingPanel"_s);
+    QVERIFY(panel);
+    QCOMPARE(panel->toolTip(), u"文件的内容是 UTF-8，页面却声明为 gbk"_s);
+    const QList<MarkupProblem> problems =
+        MarkupCheck::check(TestKit::wholeText(window.editor()), window.document()->encoding());
+    QVERIFY(std::any_of(problems.begin(), problems.end(), [](const MarkupProblem &p) {
+        return p.kind == MarkupProblem::Kind::EncodingMismatch;
+    }));
+
+    // Typed Chinese goes into the file as UTF-8; once the declaration is put right and saved,
+    // the encoding panel says nothing more.
+    const int afterP = int(declared.size()) + 3;
+    window.editor()->selectRange(afterP, afterP);
+    window.editor()->insertSnippet(u"世界"_s);
+    const QString copy = m_dir.filePath(u"copy.html"_s);
+    ui.saveFileAnswers << copy;
+    trigger(window, ActionId::Save);
+    QCOMPARE(readFile(copy), declared + u"<p>世界你好</p>\r\n"_s.toUtf8());
+    QCOMPARE(status->panelText(StatusBar::Encoding), u"UTF-8（声明为 gbk）"_s);
+    window.editor()->selectRange(60, 63); // "gbk"
+    window.editor()->insertSnippet(u"utf-8"_s);
+    ui.saveFileAnswers << copy;
+    trigger(window, ActionId::Save);
+    QVERIFY(readFile(copy).startsWith("<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                      "charset=utf-8\">"));
+    QCOMPARE(status->panelText(StatusBar::Encoding), u"UTF-8"_s);
+    QCOMPARE(panel->toolTip(), QString());
+}
+
+// The byte-order mark decides: one bad unit does not turn a UTF-16 file into GBK, the
+// question names UTF-16 and where the unit is, and saving changes only that unit.
+void DocumentTest::utf16FileWithABadUnitStaysUtf16_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("encodingName");
+    QTest::addColumn<QString>("offset");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("lone surrogate")
+        << QByteArray::fromHex("fffe3c0070003e0000d861003c00") << u"UTF-16LE"_s << u"8（0x8）"_s
+        << QByteArray::fromHex("fffe3c0070003e00fdff61003c00");
+    QTest::newRow("odd trailing byte")
+        << QByteArray::fromHex("feff003c0070003e4f60000a0d") << u"UTF-16BE"_s << u"12（0xC）"_s
+        << QByteArray::fromHex("feff003c0070003e4f60000afffd");
+}
+
+void DocumentTest::utf16FileWithABadUnitStaysUtf16()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, encodingName);
+    QFETCH(QString, offset);
+    QFETCH(QByteArray, saved);
+    const QString path = m_dir.filePath(u"wide.html"_s);
+    writeFile(path, bytes);
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    ui.yesNoAnswers << true;
+    QVERIFY(window.openAtStart(path));
+    QCOMPARE(
+        ui.questions,
+        QStringList{u"文件“%1”中有不能按 %2 解读的字节，第一处在字节偏移 %3处。"
+                    "打开后这些字节会显示为替换字符，保存时写成替换字符，其余字节不变。"
+                    "仍要打开吗？"_s.arg(QDir::toNativeSeparators(path), encodingName, offset)});
+    QCOMPARE(window.statusPanels()->panelText(StatusBar::Encoding), encodingName);
+    QVERIFY(TestKit::wholeText(window.editor()).contains(QChar::ReplacementCharacter));
+    QCOMPARE(window.document()->byteSize(), saved.size() - 2);
+    ui.saveFileAnswers << path;
+    trigger(window, ActionId::Save);
+    QCOMPARE(ui.errors, QStringList());
+    QCOMPARE(readFile(path), saved);
 }
 
 void DocumentTest::opensOnlyRegularFiles_data()

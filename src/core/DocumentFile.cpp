@@ -25,19 +25,6 @@ namespace {
 
 constexpr qsizetype SliceSize = 1 << 20;
 
-// UTF-8 cannot hold a lone surrogate: show each as a replacement character.
-QString withoutLoneSurrogates(QString text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            text[i] = QChar::ReplacementCharacter;
-    }
-    return text;
-}
-
 // Why a write came up short. A full disk, a quota and a file-size limit all mean the same
 // to the user; a short write with no reason given is most likely the disk too.
 QString shortWriteReason(int error)
@@ -65,44 +52,6 @@ bool folderTakesNewFiles(const QString &path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
-}
-
-// Decodes `bytes` into UTF-8 and checks that encoding the text again reproduces the bytes.
-// Used for the UTF-16 forms. Works in slices that end behind a line feed: cut at even
-// offsets, that is a character boundary, so
-// each slice decodes on its own and a cut-off character shows up as an error.
-bool decodeVerified(QByteArrayView bytes, TextEncoding encoding, QByteArray &utf8)
-{
-    const char *name = Encodings::converterName(encoding);
-    const bool wide = encoding == TextEncoding::Utf16LeBom || encoding == TextEncoding::Utf16BeBom;
-    // A U+FEFF inside the bytes is text: the byte-order mark, if any, is already cut off.
-    QStringEncoder encoder(name, QStringConverter::Flag::ConvertInitialBom);
-    utf8.reserve(bytes.size() + bytes.size() / 2);
-    bool lossless = true;
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        qsizetype end = bytes.size();
-        if (!wide && bytes.size() - at > SliceSize) {
-            const qsizetype lf = bytes.indexOf('\n', at + SliceSize);
-            if (lf >= 0)
-                end = lf + 1;
-        }
-        const QByteArrayView slice = bytes.sliced(at, end - at);
-        QStringDecoder decoder(name, QStringConverter::Flag::Stateless |
-                                         QStringConverter::Flag::ConvertInitialBom);
-        const QString text = decoder.decode(slice);
-        const QByteArray again = encoder.encode(text);
-        // The text is kept as UTF-8, which has no lone surrogates (a UTF-16 file may).
-        const bool storable = QStringView(text).isValidUtf16();
-        const bool same = !decoder.hasError() && storable && QByteArrayView(again) == slice;
-        lossless = lossless && same;
-        utf8 += storable ? text.toUtf8() : withoutLoneSurrogates(text).toUtf8();
-        // The decoder drops a character cut off at the end: show that it was there.
-        if (!same && again.size() < slice.size() && slice.startsWith(again))
-            utf8 += "\xEF\xBF\xBD";
-        at = end;
-    }
-    return lossless;
 }
 
 struct ConverterCloser
@@ -136,6 +85,8 @@ public:
     // False when `out` stopped.
     virtual bool feed(QByteArrayView bytes, bool last, const Emit &out) = 0;
     bool lossless = true;
+    // Where the first bytes that could not be decoded start in the file, when known.
+    qint64 firstLoss = -1;
     bool allAscii = true;
     // A loss ends this way of reading: text decoded with a loss is not handed on.
     bool strict = false;
@@ -185,35 +136,70 @@ public:
     }
 };
 
-// UTF-16 in either order, cut only between characters so that each slice decodes and is
-// checked on its own.
+// UTF-16 in either order. Every unit but a lone surrogate is a character of its own, so the
+// text is lossless exactly when no unit is a lone surrogate and no byte is left over; each bad
+// unit (or the odd last byte) becomes one replacement character, which saving writes in its
+// place, leaving the other bytes as they were.
 class Utf16Decoder : public SliceDecoder
 {
 public:
-    explicit Utf16Decoder(TextEncoding encoding) : m_encoding(encoding) {}
+    Utf16Decoder(TextEncoding encoding, qint64 start)
+        : m_little(encoding == TextEncoding::Utf16LeBom), m_at(start)
+    {
+        allAscii = false;
+    }
     bool feed(QByteArrayView bytes, bool last, const Emit &out) override
     {
         const QByteArrayView all = joined(bytes);
-        qsizetype cut = all.size();
-        if (!last) {
-            cut &= ~qsizetype(1);
-            if (cut >= 2) {
-                const bool little = m_encoding == TextEncoding::Utf16LeBom;
-                const uchar high = uchar(all[cut - (little ? 1 : 2)]);
-                if ((high & 0xFC) == 0xD8) // a high surrogate waits for its low half
-                    cut -= 2;
+        const qsizetype whole = all.size() & ~qsizetype(1);
+        qsizetype cut = whole;
+        // A high surrogate at the end waits for its low half in the next slice.
+        if (!last && cut >= 2 && QChar::isHighSurrogate(unit(all, cut - 2)))
+            cut -= 2;
+        m_text.clear();
+        m_text.reserve(cut / 2 + 1);
+        for (qsizetype i = 0; i < cut; i += 2) {
+            const char16_t u = unit(all, i);
+            if (!QChar::isSurrogate(u)) {
+                m_text.append(QChar(u));
+            } else if (QChar::isHighSurrogate(u) && i + 2 < cut &&
+                       QChar::isLowSurrogate(unit(all, i + 2))) {
+                m_text.append(QChar(u)).append(QChar(unit(all, i + 2)));
+                i += 2;
+            } else {
+                lose(i);
             }
         }
-        m_text.clear();
-        lossless = decodeVerified(all.first(cut), m_encoding, m_text) && lossless;
-        allAscii = false;
-        m_carry = all.sliced(cut).toByteArray();
-        return m_text.isEmpty() || (strict && !lossless) || out(m_text);
+        if (last && whole < all.size()) {
+            lose(whole); // a byte short of a unit
+            cut = all.size();
+        } else if (!last) {
+            m_carry = all.sliced(cut).toByteArray();
+        }
+        m_at += cut;
+        m_utf8 = m_text.toUtf8();
+        return m_utf8.isEmpty() || (strict && !lossless) || out(m_utf8);
     }
 
 private:
-    TextEncoding m_encoding;
-    QByteArray m_text;
+    char16_t unit(QByteArrayView bytes, qsizetype i) const
+    {
+        const auto first = uchar(bytes[i]);
+        const auto second = uchar(bytes[i + 1]);
+        return m_little ? char16_t(first | second << 8) : char16_t(first << 8 | second);
+    }
+    void lose(qsizetype i)
+    {
+        if (lossless)
+            firstLoss = m_at + i;
+        lossless = false;
+        m_text.append(QChar::ReplacementCharacter);
+    }
+
+    bool m_little;
+    qint64 m_at; // where the first byte handed to feed() stands in the file
+    QString m_text;
+    QByteArray m_utf8;
 };
 
 // GB18030 straight to UTF-8, with no UTF-16 copy of the text. Losslessness comes from the
@@ -407,37 +393,43 @@ struct Attempt
     TextEncoding encoding;
     qsizetype skip = 0;
     bool strict = true;
-    bool asciiIsGbk = false; // ASCII is the same in every encoding we know: call it GBK
+    // ASCII reads the same in every encoding we know: what to call a text of ASCII only.
+    std::optional<TextEncoding> asciiAs = std::nullopt;
 };
 
-// The ways to try, in order, from the start of the bytes. A byte-order mark first; else a
-// charset the page declares; else UTF-8 when the bytes are valid UTF-8; else GBK, lossy or not.
-QList<Attempt> attemptsFor(QByteArrayView head)
+// The ways to try, in order, from the start of the bytes. A byte-order mark first (UTF-16's
+// decides alone: no other way reads its bytes better); else UTF-8 when the bytes are valid
+// UTF-8, ASCII taking the declared encoding; else GBK, lossy or not. A GBK declaration does
+// not come first: UTF-8 Chinese is often valid GBK, GBK Chinese practically never valid
+// UTF-8, and a site converted to UTF-8 often keeps its old meta.
+QList<Attempt> attemptsFor(QByteArrayView head, std::optional<TextEncoding> declared)
 {
     QList<Attempt> attempts;
     for (TextEncoding bom :
          {TextEncoding::Utf8Bom, TextEncoding::Utf16LeBom, TextEncoding::Utf16BeBom}) {
         const QByteArrayView mark = Encodings::byteOrderMark(bom);
-        if (head.startsWith(mark)) {
-            attempts.append({bom, mark.size()});
-            break;
-        }
+        if (!head.startsWith(mark))
+            continue;
+        if (bom != TextEncoding::Utf8Bom)
+            return {{bom, mark.size(), false}};
+        attempts.append({bom, mark.size()});
+        break;
     }
-    if (Encodings::declaredEncoding(head) == TextEncoding::Gbk)
-        attempts.append({TextEncoding::Gbk});
-    attempts.append({TextEncoding::Utf8, 0, true, true});
+    const bool utf8Declared = declared == TextEncoding::Utf8 || declared == TextEncoding::Utf8Bom;
+    attempts.append(
+        {TextEncoding::Utf8, 0, true, utf8Declared ? TextEncoding::Utf8 : TextEncoding::Gbk});
     attempts.append({TextEncoding::Gbk, 0, false});
     return attempts;
 }
 
-std::unique_ptr<SliceDecoder> decoderFor(TextEncoding encoding)
+std::unique_ptr<SliceDecoder> decoderFor(const Attempt &attempt)
 {
-    switch (encoding) {
+    switch (attempt.encoding) {
     case TextEncoding::Gbk:
         return std::make_unique<Gb18030Decoder>();
     case TextEncoding::Utf16LeBom:
     case TextEncoding::Utf16BeBom:
-        return std::make_unique<Utf16Decoder>(encoding);
+        return std::make_unique<Utf16Decoder>(attempt.encoding, attempt.skip);
     case TextEncoding::Utf8:
     case TextEncoding::Utf8Bom:
         break;
@@ -458,7 +450,10 @@ ReadResult decodeStream(ByteSource &source, const TextSink &sink)
         return result;
     }
     // The declaration is looked for in the first 4 KiB; a slice is larger.
-    const QList<Attempt> attempts = attemptsFor(slice);
+    const std::optional<Encodings::CharsetDeclaration> declaration =
+        Encodings::charsetDeclaration(slice);
+    const QList<Attempt> attempts =
+        attemptsFor(slice, declaration ? declaration->encoding : std::nullopt);
     const Emit toSink = [&](QByteArrayView utf8) { return sink.append(utf8); };
     for (qsizetype i = 0; i < attempts.size(); ++i) {
         const Attempt &attempt = attempts[i];
@@ -472,7 +467,7 @@ ReadResult decodeStream(ByteSource &source, const TextSink &sink)
                 return result;
             }
         }
-        const std::unique_ptr<SliceDecoder> decoder = decoderFor(attempt.encoding);
+        const std::unique_ptr<SliceDecoder> decoder = decoderFor(attempt);
         decoder->strict = attempt.strict;
         qint64 body = 0;
         QByteArrayView part = slice.sliced(std::min(attempt.skip, slice.size()));
@@ -505,9 +500,12 @@ ReadResult decodeStream(ByteSource &source, const TextSink &sink)
         if (failed)
             continue;
         DecodedDocument &doc = result.document;
-        doc.encoding =
-            attempt.asciiIsGbk && decoder->allAscii ? TextEncoding::Gbk : attempt.encoding;
+        doc.encoding = attempt.asciiAs && decoder->allAscii ? *attempt.asciiAs : attempt.encoding;
         doc.lossless = decoder->lossless;
+        doc.firstLoss = decoder->firstLoss;
+        if (attempt.encoding != TextEncoding::Utf16LeBom &&
+            attempt.encoding != TextEncoding::Utf16BeBom)
+            doc.declaration = declaration;
         doc.byteSize = doc.lossless ? body : -1;
         doc.lineEnding = lineEnds.ending();
         result.ok = true;

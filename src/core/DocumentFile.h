@@ -18,6 +18,11 @@ struct DecodedDocument
     // lossless text, what the text encodes to again for a lossy one.
     qint64 byteSize = 0;
     bool lossless = true; // false: some bytes could not be decoded and were replaced
+    // Where in the file the first bytes that could not be decoded start, when that is known
+    // (UTF-16); -1 otherwise.
+    qint64 firstLoss = -1;
+    // The charset the file declares near its start, as detection read it (not read in UTF-16).
+    std::optional<Encodings::CharsetDeclaration> declaration;
 };
 
 struct LoadResult
@@ -64,9 +69,12 @@ constexpr qsizetype ReadSlice = 256 << 10;
 // Nothing here is tied to a thread.
 ReadResult read(const QString &path, qint64 sizeLimit, const TextSink &sink);
 
-// Decodes file bytes. The encoding: a byte-order mark; else a charset the file declares near
-// its start when the bytes decode losslessly in it; else UTF-8 when the bytes are valid UTF-8;
-// else GBK. "Lossless" means the bytes come back unchanged when the text is encoded again.
+// Decodes file bytes. The encoding: a byte-order mark (UTF-16's even when a unit is bad);
+// else UTF-8 when the bytes are valid UTF-8 with characters beyond ASCII, whatever the page
+// declares (GBK Chinese is practically never valid UTF-8, UTF-8 Chinese often valid GBK);
+// else, for pure ASCII, the charset the page declares near its start, GBK when it declares
+// none; else GBK. "Lossless" means the bytes come back unchanged when the text is encoded
+// again.
 DecodedDocument decode(const QByteArray &bytes);
 
 // Files above this size are opened only after the user agrees.

@@ -204,7 +204,7 @@ static std::optional<TextEncoding> encodingForCharset(QByteArrayView name)
     return std::nullopt;
 }
 
-std::optional<TextEncoding> declaredEncoding(QByteArrayView bytes)
+std::optional<CharsetDeclaration> charsetDeclaration(QByteArrayView bytes)
 {
     // Declarations stand in the head of a page; 4 KiB is generous for hand-written files.
     const QString head = QString::fromLatin1(bytes.first(std::min<qsizetype>(bytes.size(), 4096)));
@@ -223,15 +223,32 @@ std::optional<TextEncoding> declaredEncoding(QByteArrayView bytes)
                            QRegularExpression::CaseInsensitiveOption),
     };
     qsizetype best = -1;
-    std::optional<TextEncoding> found;
+    std::optional<CharsetDeclaration> found;
     for (const auto &re : patterns) {
         const auto m = re.match(head);
         if (m.hasMatch() && (best < 0 || m.capturedStart() < best)) {
             best = m.capturedStart();
-            found = encodingForCharset(m.captured(1).toLatin1());
+            found = CharsetDeclaration{m.captured(1), encodingForCharset(m.captured(1).toLatin1())};
         }
     }
     return found;
+}
+
+std::optional<TextEncoding> declaredEncoding(QByteArrayView bytes)
+{
+    const std::optional<CharsetDeclaration> declaration = charsetDeclaration(bytes);
+    return declaration ? declaration->encoding : std::nullopt;
+}
+
+bool contradicts(const std::optional<CharsetDeclaration> &declaration, TextEncoding actual)
+{
+    if (!declaration || !declaration->encoding || actual == TextEncoding::Utf16LeBom ||
+        actual == TextEncoding::Utf16BeBom)
+        return false;
+    const auto family = [](TextEncoding e) {
+        return e == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : e;
+    };
+    return family(*declaration->encoding) != family(actual);
 }
 
 LineEnding detectLineEnding(QByteArrayView bytes)

@@ -41,10 +41,27 @@ bool isValidUtf8(QByteArrayView bytes);
 
 bool isAscii(QByteArrayView bytes);
 
-// The charset a hand-written page declares near its start (meta charset, http-equiv in
-// either attribute order, ASP CodePage or Response.Charset, CSS @charset), mapped to the
-// encodings we support; nothing when there is no declaration or it names another charset.
+// A charset that a page declares near its start.
+struct CharsetDeclaration
+{
+    QString label;                        // as the page writes it: "gb2312", "UTF-8", "65001"
+    std::optional<TextEncoding> encoding; // nothing for a charset we do not support
+
+    friend bool operator==(const CharsetDeclaration &, const CharsetDeclaration &) = default;
+};
+
+// The first charset a hand-written page declares near its start (meta charset, http-equiv in
+// either attribute order, ASP CodePage or Response.Charset, CSS @charset).
+std::optional<CharsetDeclaration> charsetDeclaration(QByteArrayView bytes);
+
+// The declared charset mapped to the encodings we support; nothing when there is no
+// declaration or it names another charset.
 std::optional<TextEncoding> declaredEncoding(QByteArrayView bytes);
+
+// True when a page declares an encoding we support and its bytes are in another one (UTF-8
+// with or without a byte-order mark is the same). A UTF-16 file's byte-order mark decides on
+// its own: its declarations are not read, so none contradicts it.
+bool contradicts(const std::optional<CharsetDeclaration> &declaration, TextEncoding actual);
 
 // The first line end in the text, CR LF when there is none.
 LineEnding detectLineEnding(QByteArrayView bytes);

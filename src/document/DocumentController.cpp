@@ -427,11 +427,17 @@ bool DocumentController::completeLoad(Load &load)
         return false;
     }
     const DecodedDocument &doc = result.document;
-    if (!doc.lossless &&
-        !m_ui->askYesNo(
-            m_dialogParent, u"打开文件"_s,
-            u"文件“%1”中有不能按 %2 解读的字节。打开后这些字节会显示为替换字符，"
-            "保存时不能还原。仍要打开吗？"_s.arg(shown, Encodings::displayName(doc.encoding)))) {
+    const QString encodingName = Encodings::displayName(doc.encoding);
+    // Where the first bad unit is, when the decoder knows: a UTF-16 file keeps every other byte.
+    const QString lossQuestion =
+        doc.firstLoss >= 0
+            ? u"文件“%1”中有不能按 %2 解读的字节，第一处在字节偏移 %3（0x%4）处。"
+              "打开后这些字节会显示为替换字符，保存时写成替换字符，其余字节不变。"
+              "仍要打开吗？"_s.arg(shown, encodingName, QString::number(doc.firstLoss),
+                                   QString::number(doc.firstLoss, 16).toUpper())
+            : u"文件“%1”中有不能按 %2 解读的字节。打开后这些字节会显示为替换字符，"
+              "保存时不能还原。仍要打开吗？"_s.arg(shown, encodingName);
+    if (!doc.lossless && !m_ui->askYesNo(m_dialogParent, u"打开文件"_s, lossQuestion)) {
         load.loader.reset();
         return false;
     }
@@ -448,7 +454,7 @@ bool DocumentController::completeLoad(Load &load)
                               : SourceEditor::Language::Html);
     if (load.keepCaretLine && caretUntouched)
         m_editor->goToLine(load.caretLine);
-    resetIdentity(path, doc.encoding);
+    resetIdentity(path, doc.encoding, doc.declaration);
     m_diskStamp = m_seenStamp = load.stamp;
     setModified(false);
     emit documentReplaced();
@@ -456,6 +462,9 @@ bool DocumentController::completeLoad(Load &load)
     emit fileUsed(path);
     if (m_editor->hasVeryLongLines())
         emit notice(u"此文件含有很长的行：为保持流畅，这些行不着色，只显示开头的一部分。"_s);
+    if (m_contradicted)
+        emit notice(u"文件“%1”声明的编码是 %2，内容却是 %3：已按 %3 打开，保存时也用 %3。"_s.arg(
+            shown, m_contradicted->label, encodingName));
     if (!load.remark.isEmpty())
         emit notice(load.remark);
     return true;
@@ -471,7 +480,7 @@ void DocumentController::restoreRecovered(QByteArrayView utf8, const QString &pa
     m_editor->loadUtf8(utf8);
     m_byteSize = Encodings::encodedSize(utf8, encoding);
     m_editor->setLineEnding(lineEnding);
-    resetIdentity(path, encoding);
+    resetIdentity(path, encoding, textDeclaration());
     m_dialogFileName = path;
     m_diskStamp = m_seenStamp = stamp;
     setModified(true);
@@ -601,7 +610,7 @@ bool DocumentController::saveToFile(const QString &path)
         m_ui->showError(m_dialogParent, u"保存文件"_s, u"无法保存文件“%1”：%2"_s.arg(shown, error));
         return false;
     }
-    resetIdentity(path, m_encoding);
+    resetIdentity(path, m_encoding, textDeclaration());
     // Our own write is the new reference, so it never looks like another program's.
     m_diskStamp = m_seenStamp = DiskStamp::of(path);
     setModified(false);
@@ -632,11 +641,21 @@ void DocumentController::setModified(bool modified)
     emit modifiedChanged(modified);
 }
 
-void DocumentController::resetIdentity(const QString &path, TextEncoding encoding)
+void DocumentController::resetIdentity(
+    const QString &path, TextEncoding encoding,
+    const std::optional<Encodings::CharsetDeclaration> &declaration)
 {
-    if (m_filePath == path && m_encoding == encoding)
+    const std::optional<Encodings::CharsetDeclaration> contradicted =
+        Encodings::contradicts(declaration, encoding) ? declaration : std::nullopt;
+    if (m_filePath == path && m_encoding == encoding && m_contradicted == contradicted)
         return;
     m_filePath = path;
     m_encoding = encoding;
+    m_contradicted = contradicted;
     emit identityChanged();
+}
+
+std::optional<Encodings::CharsetDeclaration> DocumentController::textDeclaration() const
+{
+    return Encodings::charsetDeclaration(m_editor->utf8Text()); // reads only the head
 }

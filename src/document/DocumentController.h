@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class SourceEditor;
 class UiServices;
@@ -75,6 +76,12 @@ public:
     // The folder of filePath(); empty while the document has no file.
     QString folder() const;
     TextEncoding encoding() const { return m_encoding; }
+    // The charset the file declares when it is not the encoding the file is in (a page
+    // converted without its meta put right); looked at when the file is opened or saved.
+    std::optional<Encodings::CharsetDeclaration> contradictedDeclaration() const
+    {
+        return m_contradicted;
+    }
     // The text's size on disk. Follows every change the editor has reported: it reports its
     // own commands' insertions before they return, a keystroke's before contentChanged.
     qint64 byteSize() const { return m_byteSize; }
@@ -87,7 +94,7 @@ public:
 
 signals:
     void modifiedChanged(bool modified);
-    // File name or encoding changed.
+    // File name, encoding or contradicted declaration changed.
     void identityChanged();
     // The whole text was replaced (New, Open): figures need a fresh look.
     void documentReplaced();
@@ -105,7 +112,10 @@ private:
     QString pickerStart() const;
     void startNew(const QStringList &pieces);
     void setModified(bool modified);
-    void resetIdentity(const QString &path, TextEncoding encoding);
+    void resetIdentity(const QString &path, TextEncoding encoding,
+                       const std::optional<Encodings::CharsetDeclaration> &declaration = {});
+    // The declaration near the start of the editor's text (what was just saved).
+    std::optional<Encodings::CharsetDeclaration> textDeclaration() const;
     // `remark`: said in the status bar once the file is open.
     bool loadFile(const QString &path, bool keepCaretLine, const QString &remark = {});
     bool refusedWhileLoading(const QString &why);
@@ -130,6 +140,7 @@ private:
     QString m_dialogFileName;
     QString m_dialogFolder;
     TextEncoding m_encoding = TextEncoding::Gbk;
+    std::optional<Encodings::CharsetDeclaration> m_contradicted;
     qint64 m_byteSize = 0;
     qint64 m_largeFileSize = DocumentFile::LargeFileSize;
     qint64 m_backgroundLoadSize = qint64(1) << 20;

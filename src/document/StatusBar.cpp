@@ -99,7 +99,12 @@ void StatusBar::updateCaret()
 
 void StatusBar::updateEncoding()
 {
-    setPanelText(Encoding, Encodings::displayName(m_document->encoding()));
+    const QString name = Encodings::displayName(m_document->encoding());
+    const auto declared = m_document->contradictedDeclaration();
+    // The plain name when the page says what it is; the declaration beside it when not.
+    setPanelText(Encoding, declared ? u"%1（声明为 %2）"_s.arg(name, declared->label) : name);
+    m_panels[Encoding]->setToolTip(
+        declared ? u"文件的内容是 %1，页面却声明为 %2"_s.arg(name, declared->label) : QString());
 }
 
 void StatusBar::showNote(const QString &text, int timeoutMs)
