@@ -12,6 +12,7 @@
 #include "TestKit.h"
 #include "toolkit/SourceEditor.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -77,6 +78,7 @@ class MainWindowTest : public QObject
 private slots:
     void menuBarHasTheExactTree();
     void editorPopupMenuIsHiddenFromTheBar();
+    void openPopupMenuIsReachableFromTheProgram();
     void everyCommandIdResolves();
     void standardShortcutsKeepTheCaptions();
     void manualKeysRunTheirCommands_data();
@@ -236,6 +238,57 @@ void MainWindowTest::editorPopupMenuIsHiddenFromTheBar()
     QCOMPARE(lines,
              (QStringList{u"[剪切]"_s, u"[复制]"_s, u"[粘贴]"_s, u"[删除]"_s, u"-"_s,
                           u"[选择全部的]"_s, u"-"_s, u"[重做]"_s, u"-"_s, u"[编辑标签...]"_s}));
+}
+
+// A screen reader walks down from the program: the open pop-up menu is there, names the
+// program as its parent, and its items can be read and pressed.
+void MainWindowTest::openPopupMenuIsReachableFromTheProgram()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    QAccessibleInterface *program = QAccessible::queryAccessibleInterface(qApp);
+    QVERIFY(program);
+    const auto openMenu = [&]() -> QAccessibleInterface * {
+        for (int i = 0; i < program->childCount(); ++i) {
+            QAccessibleInterface *child = program->child(i);
+            if (child && child->object() == window.editorPopupMenu())
+                return child;
+        }
+        return nullptr;
+    };
+    QVERIFY(!openMenu());
+
+    window.editor()->selectRange(0, 6);
+    window.showEditorPopupMenu(QPoint(100, 100));
+    QAccessibleInterface *menu = openMenu();
+    QVERIFY(menu);
+    QCOMPARE(menu->role(), QAccessible::PopupMenu);
+    QCOMPARE(menu->text(QAccessible::Name), u"鼠标菜单"_s);
+    QCOMPARE(menu->parent(), program);
+    QCOMPARE(program->child(program->indexOfChild(menu)), menu);
+    QStringList items;
+    QAccessibleInterface *copy = nullptr;
+    for (int i = 0; i < menu->childCount(); ++i) {
+        QAccessibleInterface *item = menu->child(i);
+        QVERIFY(item);
+        QCOMPARE(item->parent(), menu);
+        if (item->role() != QAccessible::MenuItem)
+            continue;
+        items << item->text(QAccessible::Name);
+        if (items.constLast() == u"复制")
+            copy = item;
+    }
+    QCOMPARE(items, (QStringList{u"剪切"_s, u"复制"_s, u"粘贴"_s, u"删除"_s, u"选择全部的"_s,
+                                 u"重做"_s, u"编辑标签..."_s}));
+    QVERIFY(copy && copy->actionInterface());
+    QGuiApplication::clipboard()->clear();
+    copy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(QGuiApplication::clipboard()->text(), window.editor()->selectedText());
+    QVERIFY(!QGuiApplication::clipboard()->text().isEmpty());
+
+    window.editorPopupMenu()->hide();
+    QVERIFY(!openMenu());
 }
 
 void MainWindowTest::everyCommandIdResolves()

@@ -1,11 +1,83 @@
+#include "document/DocumentController.h"
+#include "ScriptedUiServices.h"
 #include "TestKit.h"
 #include "toolkit/SourceEditor.h"
+#include "toolkit/SourceEditorAccessible.h"
 
 #include <QAccessible>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The text a screen reader knows from the editor's events alone, and where it last heard the
+// caret.
+struct Heard
+{
+    QString text;
+    int caret = -1;
+    QStringList faults;
+};
+Heard heard;
+
+void hear(QAccessibleEvent *event)
+{
+    const auto replace = [](int position, const QString &removed, const QString &inserted) {
+        if (heard.text.mid(position, removed.size()).size() != removed.size())
+            heard.faults << u"removal beyond the end at %1"_s.arg(position);
+        heard.text.replace(position, removed.size(), inserted);
+    };
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        const auto *e = static_cast<QAccessibleTextInsertEvent *>(event);
+        replace(e->changePosition(), {}, e->textInserted());
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        const auto *e = static_cast<QAccessibleTextRemoveEvent *>(event);
+        if (heard.text.mid(e->changePosition(), e->textRemoved().size()) != e->textRemoved())
+            heard.faults << u"removed text differs at %1"_s.arg(e->changePosition());
+        replace(e->changePosition(), e->textRemoved(), {});
+        break;
+    }
+    case QAccessible::TextUpdated: {
+        const auto *e = static_cast<QAccessibleTextUpdateEvent *>(event);
+        replace(e->changePosition(), e->textRemoved(), e->textInserted());
+        heard.caret = e->cursorPosition();
+        break;
+    }
+    case QAccessible::TextCaretMoved:
+        heard.caret = static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition();
+        break;
+    default:
+        break;
+    }
+}
+
+// A page in the spirit of a small ASP site: CR LF, GBK, Chinese text, a branch.
+QString aspPage(int rows, const QString &title)
+{
+    QString text = u"<%@ CodePage=936 %>\r\n<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" "
+                   u"content=\"text/html; charset=gb2312\">\r\n<title>%1</title>\r\n</head>\r\n"
+                   u"<body>\r\n"_s.arg(title);
+    for (int row = 1; row <= rows; ++row)
+        text += u"<% If Session(\"user\") <> \"\" Then %><p>第%1条：欢迎光临本站，全角标点。</p>"
+                u"<% Else %><a href=\"login.asp\">登录</a><% End If %>\r\n"_s.arg(row);
+    return text + u"</body>\r\n</html>\r\n"_s;
+}
+
+// The caret in UTF-16 code units, counted from the editor's own bytes.
+int caretOffset(const SourceEditor *editor)
+{
+    const long caret = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    return int(QString::fromUtf8(editor->utf8Text().first(caret)).size());
+}
+
+} // namespace
 
 class SourceEditorTest : public QObject
 {
@@ -15,6 +87,8 @@ private slots:
     void reportsEveryChangeWithItsText();
     void loadingIsSilentAndKeepsNulBytes();
     void accessibleTextUsesQStringOffsets();
+    void accessibleTextFollowsTheShownDocument_data();
+    void accessibleTextFollowsTheShownDocument();
     void caretColumnFollowsEveryEdit();
 };
 
@@ -74,6 +148,91 @@ void SourceEditorTest::accessibleTextUsesQStringOffsets()
     QCOMPARE(editor.selectedText(), u"一行"_s);
     iface->editableTextInterface()->replaceText(0, 3, u"标题"_s);
     QCOMPARE(TestKit::wholeText(&editor), u"标题\r\n😀 two"_s);
+}
+
+void SourceEditorTest::accessibleTextFollowsTheShownDocument_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("opened") << u"opened"_s;
+    QTest::newRow("opened in the background") << u"background"_s;
+    QTest::newRow("reloaded after an outside change") << u"reloaded"_s;
+}
+
+// After an open, a background load or a reload, a screen reader reads the page that shows,
+// moves the caret in it, and hears every change of it.
+void SourceEditorTest::accessibleTextFollowsTheShownDocument()
+{
+    QFETCH(QString, how);
+    heard = {};
+    SourceEditorAccessible::setListener(hear);
+    const auto stopListening = qScopeGuard([] { SourceEditorAccessible::setListener(nullptr); });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"index.asp"_s);
+    const QString page = how == u"background" ? aspPage(17000, u"大页面"_s) : aspPage(3, u"首页"_s);
+    TestKit::writeFile(path, TestKit::gbk(page));
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    SourceEditor *editor = window.editor();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(editor);
+    QVERIFY(iface);
+    QAccessibleTextInterface *text = iface->textInterface();
+    QVERIFY(text);
+    // The start-up page, as read before anything is opened.
+    heard.text = text->text(0, text->characterCount());
+    QCOMPARE(heard.text, TestKit::wholeText(editor));
+
+    QString expected = page;
+    QVERIFY(window.document()->openFile(path));
+    if (how == u"background") {
+        QVERIFY(QFileInfo(path).size() > 2 * 1000 * 1000);
+        QVERIFY(window.document()->isLoading());
+        // Partly arrived: the text read is the text shown.
+        while (editor->utf8Text().isEmpty() && window.document()->showArrivedText()) {
+        }
+        QVERIFY(window.document()->isLoading());
+        QVERIFY(!editor->utf8Text().isEmpty());
+        QVERIFY(text->text(0, text->characterCount()) == TestKit::wholeText(editor));
+        // Heard up to the last whole character (a piece may end inside one).
+        const QString shown = TestKit::wholeText(editor);
+        QVERIFY(shown.startsWith(heard.text));
+        QVERIFY(shown.size() - heard.text.size() < 4);
+        window.document()->finishLoading();
+        QVERIFY(!window.document()->isLoading());
+    } else if (how == u"reloaded") {
+        editor->goToLine(4);
+        expected = aspPage(5, u"改过的首页"_s);
+        TestKit::writeFile(path, TestKit::gbk(expected));
+        window.document()->checkDiskChange();
+        QVERIFY(ui.questions.isEmpty());
+        QCOMPARE(editor->caretLine(), 4);
+    }
+    QCOMPARE(TestKit::wholeText(editor), expected);
+
+    QCOMPARE(text->characterCount(), int(expected.size()));
+    QVERIFY2(text->text(0, text->characterCount()) == expected, qPrintable(text->text(0, 80)));
+    QVERIFY2(heard.text == expected, qPrintable(heard.faults.join(u"; ")));
+    QCoreApplication::processEvents();
+    QCOMPARE(text->cursorPosition(), caretOffset(editor));
+    QCOMPARE(heard.caret, caretOffset(editor));
+
+    // The caret set through the interface moves the editor's, and is heard.
+    const int target = int(expected.lastIndexOf(u"第"_s));
+    text->setCursorPosition(target);
+    QCOMPARE(caretOffset(editor), target);
+    QCOMPARE(text->cursorPosition(), target);
+    QCoreApplication::processEvents();
+    QCOMPARE(heard.caret, target);
+    QCOMPARE(text->text(target, target + 3), expected.mid(target, 3));
+
+    // Edits of the new document are heard where they happen.
+    editor->insertSnippet(u"表格"_s);
+    editor->SendScintilla(QsciScintillaBase::SCI_DELETEBACK);
+    editor->settle();
+    expected.insert(target, u"表"_s);
+    QCOMPARE(TestKit::wholeText(editor), expected);
+    QVERIFY2(heard.text == expected, qPrintable(heard.faults.join(u"; ")));
+    QVERIFY(heard.faults.isEmpty());
 }
 
 void SourceEditorTest::caretColumnFollowsEveryEdit()

@@ -12,6 +12,7 @@
 #include "document/StatusBar.h"
 #include "snippets/ReferencePanel.h"
 #include "snippets/SnippetToolbar.h"
+#include "toolkit/ApplicationAccessible.h"
 #include "toolkit/Settings.h"
 #include "toolkit/SourceEditor.h"
 
@@ -43,6 +44,8 @@ MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
     m_settings = settings;
     setObjectName(u"MainWindow"_s);
     setAcceptDrops(true);
+    // The pop-up menu opens as a window of its own; screen readers find it through the program.
+    ApplicationAccessible::install();
     createLayout();
     m_document = new DocumentController(m_editor, m_ui, this);
     m_statusBar = new StatusBar(m_editor, m_document, this);
@@ -152,6 +155,7 @@ void MainWindow::createMenus()
     const MenuEntry &popup = MenuTable::editorPopupMenu();
     m_popupMenu = new QMenu(popup.caption, this);
     m_popupMenu->setObjectName(u"EditorPopupMenu"_s);
+    m_popupMenu->setAccessibleName(popup.caption);
     popupBuilder.fill(m_popupMenu, popup.entries);
     // The pop-up's clipboard items stay on (with nothing selected they do nothing); its 重做,
     // the one item there that can have nothing at all to do, follows the editor, and so does

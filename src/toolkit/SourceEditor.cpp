@@ -5,6 +5,7 @@
 #include <Qsci/qscilexercss.h>
 #include <Qsci/qscilexerhtml.h>
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QPainter>
@@ -210,6 +211,9 @@ void SourceEditor::onModified(int position, int type, int length)
     if (type & SC_MOD_BEFOREINSERT) {
         m_pendingPosition = position;
         m_pendingLength = length;
+        m_heardInsertOffset = SourceEditorAccessible::listening()
+                                  ? SourceEditorAccessible::offsetOf(this, position)
+                                  : -1;
         // Text put in before the known column's position moves it.
         if (position < m_columnAnchor)
             m_columnAnchor = -1;
@@ -230,6 +234,11 @@ void SourceEditor::onModified(int position, int type, int length)
                 m_columnAnchor = -1;
             }
         }
+        if (SourceEditorAccessible::listening()) {
+            QAccessibleTextRemoveEvent event(this, SourceEditorAccessible::offsetOf(this, position),
+                                             QString::fromUtf8(removedText));
+            SourceEditorAccessible::send(event);
+        }
         emit textAboutToBeRemoved(removedText);
     }
     m_settleTimer->start();
@@ -244,6 +253,12 @@ void SourceEditor::settle()
     m_pendingLength = 0;
     const auto *inserted = reinterpret_cast<const char *>(
         SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), length));
+    if (m_heardInsertOffset >= 0 && SourceEditorAccessible::listening()) {
+        QAccessibleTextInsertEvent event(this, m_heardInsertOffset,
+                                         QString::fromUtf8(inserted, length));
+        SourceEditorAccessible::send(event);
+    }
+    m_heardInsertOffset = -1;
     emit textInserted(QByteArrayView(inserted, length));
 }
 
@@ -314,6 +329,7 @@ void SourceEditor::copyInto(QByteArray &buffer) const
 
 void SourceEditor::loadUtf8(QByteArrayView utf8)
 {
+    const QString before = textHeardBefore();
     m_silent = true;
     m_pendingLength = 0;
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
@@ -321,6 +337,7 @@ void SourceEditor::loadUtf8(QByteArrayView utf8)
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
     finishLoad();
+    reportReplaced(before);
 }
 
 SourceEditor::Loader::~Loader()
@@ -401,6 +418,8 @@ std::unique_ptr<SourceEditor::Loader> SourceEditor::createLoader(qint64 sizeHint
 
     // The first screen comes in a small document: the one with room for all (see reserve())
     // takes a while to make. A small text gets its room at once.
+    const QString before = textHeardBefore();
+    m_heardArrived = 0;
     m_silent = true;
     m_pendingLength = 0;
     showDocument(SendScintillaPtrResult(SCI_CREATEDOCUMENT));
@@ -413,6 +432,7 @@ std::unique_ptr<SourceEditor::Loader> SourceEditor::createLoader(qint64 sizeHint
     m_columnAnchor = -1;
     updateMarginWidth();
     emit documentLoaded();
+    reportReplaced(before);
     return loader;
 }
 
@@ -424,6 +444,7 @@ bool SourceEditor::appendShown(QByteArrayView utf8)
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
     SendScintilla(SCI_SETREADONLY, 1L);
     m_silent = false;
+    reportArrived();
     hideLongLinesFrom(end);
     updateMarginWidth();
     return SendScintilla(SCI_GETSTATUS) == 0;
@@ -478,11 +499,13 @@ void SourceEditor::hideLineTail(QByteArrayView utf8, long offset, qsizetype from
 
 bool SourceEditor::clearShown()
 {
+    const QString before = textHeardBefore();
     m_silent = true;
     SendScintilla(SCI_SETREADONLY, 0L);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_SETREADONLY, 1L);
     m_silent = false;
+    reportReplaced(before);
     return true;
 }
 
@@ -524,6 +547,7 @@ void SourceEditor::restoreFormer(Loader::Parts &parts)
     m_shownLoader = nullptr;
     parts.editor = nullptr;
     void *former = parts.view->SendScintillaPtrResult(SCI_GETDOCPOINTER);
+    const QString before = textHeardBefore();
     m_silent = true;
     m_pendingLength = 0;
     // The view lets go of the loaded document, which frees it.
@@ -537,6 +561,7 @@ void SourceEditor::restoreFormer(Loader::Parts &parts)
     m_columnAnchor = -1;
     updateMarginWidth();
     emit documentLoaded();
+    reportReplaced(before);
     // What follows the text's changes looks at it again.
     m_settleTimer->start();
 }
@@ -562,12 +587,14 @@ void SourceEditor::adoptLoaded(std::unique_ptr<Loader> loader)
     // Kept alive across the hand-over: the filler lets go of it when it goes.
     filler->SendScintilla(SCI_ADDREFDOCUMENT, 0UL, document);
     loader.reset();
+    const QString before = textHeardBefore();
     m_silent = true;
     m_pendingLength = 0;
     showDocument(document);
     // The document was filled without undo collection.
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
     finishLoad();
+    reportReplaced(before);
 }
 
 // Shows `document`, which comes with one reference that the view takes over, in place of the
@@ -709,7 +736,79 @@ void SourceEditor::onUpdateUi()
                                    caretColumn() - 1);
         emit caretMoved();
     }
+    reportCaret();
     matchBraces();
+}
+
+// The text arriving in a shown load is the shown text growing: a screen reader hears it as it
+// comes, a whole character at a time (a piece may end inside one).
+void SourceEditor::reportArrived()
+{
+    if (!SourceEditorAccessible::listening())
+        return;
+    const long end = SendScintilla(SCI_GETLENGTH);
+    if (end <= m_heardArrived)
+        return;
+    const auto *data = reinterpret_cast<const char *>(SendScintilla(
+        SCI_GETRANGEPOINTER, static_cast<unsigned long>(m_heardArrived), end - m_heardArrived));
+    const QByteArrayView arrived(data, end - m_heardArrived);
+    qsizetype whole = arrived.size();
+    for (qsizetype back = 1; back <= std::min<qsizetype>(3, arrived.size()); ++back) {
+        const auto byte = uchar(arrived[whole - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const int needs = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        if (needs > back)
+            whole -= back;
+        break;
+    }
+    if (whole == 0)
+        return;
+    QAccessibleTextInsertEvent event(this, SourceEditorAccessible::offsetOf(this, m_heardArrived),
+                                     QString::fromUtf8(arrived.first(whole)));
+    m_heardArrived += long(whole);
+    SourceEditorAccessible::send(event);
+}
+
+QString SourceEditor::textHeardBefore() const
+{
+    return SourceEditorAccessible::listening() ? QString::fromUtf8(utf8Text()) : QString();
+}
+
+// A whole text went and another came (a load, a load dropped): one change of all of it, and
+// the caret where it now is.
+void SourceEditor::reportReplaced(const QString &before)
+{
+    if (!SourceEditorAccessible::listening())
+        return;
+    QAccessibleTextUpdateEvent event(this, 0, before, QString::fromUtf8(utf8Text()));
+    event.setCursorPosition(
+        SourceEditorAccessible::offsetOf(this, SendScintilla(SCI_GETCURRENTPOS)));
+    SourceEditorAccessible::send(event);
+    m_heardArrived = SendScintilla(SCI_GETLENGTH);
+    m_heardSelection = {-1, -1};
+    reportCaret();
+}
+
+void SourceEditor::reportCaret()
+{
+    if (!SourceEditorAccessible::listening())
+        return;
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long anchor = SendScintilla(SCI_GETANCHOR);
+    if (std::pair(anchor, caret) == m_heardSelection)
+        return;
+    const bool wasSelected = m_heardSelection.first != m_heardSelection.second;
+    m_heardSelection = {anchor, caret};
+    const int caretOffset = SourceEditorAccessible::offsetOf(this, caret);
+    QAccessibleTextCursorEvent moved(this, caretOffset);
+    SourceEditorAccessible::send(moved);
+    if (anchor != caret || wasSelected) {
+        const int anchorOffset = SourceEditorAccessible::offsetOf(this, anchor);
+        QAccessibleTextSelectionEvent selected(this, std::min(anchorOffset, caretOffset),
+                                               std::max(anchorOffset, caretOffset));
+        SourceEditorAccessible::send(selected);
+    }
 }
 
 void SourceEditor::matchBraces()

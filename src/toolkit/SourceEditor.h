@@ -174,6 +174,11 @@ private:
     void sendFontFamily();
     void updateMarginWidth();
     long bytePosition(int characters) const;
+    // What screen readers hear, only while one listens (see SourceEditorAccessible).
+    QString textHeardBefore() const;
+    void reportReplaced(const QString &before);
+    void reportCaret();
+    void reportArrived();
 
     Language m_language = Language::Html;
     QsciLexer *m_lexer = nullptr;
@@ -193,6 +198,11 @@ private:
     mutable long m_columnAnchor = -1;
     mutable long m_columnAtAnchor = 0;
     long m_lastCaret = -1;
+    // Screen readers: where the insertion under way starts, in their offsets (-1: not told),
+    // and the selection last told.
+    int m_heardInsertOffset = -1;
+    std::pair<long, long> m_heardSelection{-1, -1};
+    long m_heardArrived = 0; // bytes of a shown load told so far
     QTimer *m_settleTimer;
     // The loader whose document is shown while it fills, if any.
     Loader *m_shownLoader = nullptr;

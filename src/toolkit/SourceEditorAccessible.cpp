@@ -15,13 +15,21 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 
 constexpr long Utf16Index = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16;
 
+SourceEditorAccessible::Listener listener = nullptr;
+
+// Every document the editor shows needs the index: a loaded one arrives without it. Made on
+// first use, so that a page opened while no screen reader listens costs nothing extra.
+void ensureIndex(const SourceEditor *e)
+{
+    if (!(e->SendScintilla(QsciScintillaBase::SCI_GETLINECHARACTERINDEX) & Utf16Index))
+        e->SendScintilla(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX, Utf16Index);
+}
+
 } // namespace
 
 SourceEditorAccessible::SourceEditorAccessible(SourceEditor *editor)
     : QAccessibleWidget(editor, QAccessible::EditableText)
-{
-    editor->SendScintilla(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX, Utf16Index);
-}
+{}
 
 void SourceEditorAccessible::install()
 {
@@ -32,24 +40,41 @@ void SourceEditorAccessible::install()
     }
 }
 
+bool SourceEditorAccessible::listening()
+{
+    return listener || QAccessible::isActive();
+}
+
+void SourceEditorAccessible::setListener(Listener l)
+{
+    listener = l;
+}
+
+void SourceEditorAccessible::send(QAccessibleEvent &event)
+{
+    if (listener)
+        listener(&event);
+    else
+        QAccessible::updateAccessibility(&event);
+}
+
 SourceEditor *SourceEditorAccessible::editor() const
 {
     return static_cast<SourceEditor *>(widget());
 }
 
-int SourceEditorAccessible::offsetOf(long position) const
+int SourceEditorAccessible::offsetOf(const SourceEditor *e, long position)
 {
-    const SourceEditor *e = editor();
+    ensureIndex(e);
     const long line = e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position);
     const long lineStart = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
     return int(e->SendScintilla(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, Utf16Index) +
                e->SendScintilla(QsciScintillaBase::SCI_COUNTCODEUNITS, lineStart, position));
 }
 
-long SourceEditorAccessible::positionOf(int offset) const
+long SourceEditorAccessible::positionOf(const SourceEditor *e, int offset)
 {
-    const SourceEditor *e = editor();
-    offset = std::clamp(offset, 0, characterCount());
+    offset = std::clamp(offset, 0, length(e));
     const long line = e->SendScintilla(QsciScintillaBase::SCI_LINEFROMINDEXPOSITION,
                                        static_cast<unsigned long>(offset), Utf16Index);
     const long lineStart = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
@@ -57,6 +82,11 @@ long SourceEditorAccessible::positionOf(int offset) const
         e->SendScintilla(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, Utf16Index);
     return e->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS,
                             static_cast<unsigned long>(lineStart), long(offset - lineOffset));
+}
+
+int SourceEditorAccessible::length(const SourceEditor *e)
+{
+    return offsetOf(e, e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
 }
 
 void *SourceEditorAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -133,13 +163,7 @@ QString SourceEditorAccessible::text(int startOffset, int endOffset) const
 
 int SourceEditorAccessible::characterCount() const
 {
-    const SourceEditor *e = editor();
-    const long lastLine = e->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
-    const long lastStart = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine);
-    return int(
-        e->SendScintilla(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, lastLine, Utf16Index) +
-        e->SendScintilla(QsciScintillaBase::SCI_COUNTCODEUNITS, lastStart,
-                         e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
+    return length(editor());
 }
 
 QRect SourceEditorAccessible::characterRect(int offset) const

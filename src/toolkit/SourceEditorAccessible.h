@@ -17,6 +17,18 @@ public:
 
     static void install();
 
+    // Whether the editor's changes are worth telling: a screen reader listens, or a test does.
+    static bool listening();
+    // Tests hear the events here; Qt passes them on only while a screen reader is active.
+    using Listener = void (*)(QAccessibleEvent *event);
+    static void setListener(Listener listener);
+    static void send(QAccessibleEvent &event);
+    // The shown document counted as screen readers count it (UTF-16 code units), through its
+    // line index, which is made on first use and then kept up by the engine as the text changes.
+    static int offsetOf(const SourceEditor *editor, long position);
+    static long positionOf(const SourceEditor *editor, int offset);
+    static int length(const SourceEditor *editor);
+
     void *interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
 
@@ -42,6 +54,6 @@ public:
 
 private:
     SourceEditor *editor() const;
-    int offsetOf(long position) const;
-    long positionOf(int offset) const;
+    int offsetOf(long position) const { return offsetOf(editor(), position); }
+    long positionOf(int offset) const { return positionOf(editor(), offset); }
 };
