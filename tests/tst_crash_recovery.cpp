@@ -9,6 +9,8 @@
 #include "TestKit.h"
 #include "toolkit/SourceEditor.h"
 
+#include <Qsci/qscilexer.h>
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -269,7 +271,8 @@ void CrashRecoveryTest::leftoverAnswers()
         QCOMPARE(window.document()->filePath(), info.path);
         QCOMPARE(window.document()->encoding(), TextEncoding::Utf8Bom);
         QCOMPARE(window.editor()->lineEnding(), LineEnding::Lf);
-        QCOMPARE(window.editor()->language(), SourceEditor::Language::Css);
+        QVERIFY(window.editor()->lexer());
+        QCOMPARE(window.editor()->lexer()->language(), "CSS");
         QVERIFY(window.document()->isModified());
     } else {
         QCOMPARE(TestKit::wholeText(window.editor()), before);

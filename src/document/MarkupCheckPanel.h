@@ -23,7 +23,6 @@ public:
 
     // Shows the dock and checks the text as it is now.
     void checkNow();
-    bool isChecking() const { return m_watcher.isRunning(); }
     QTreeWidget *problemList() const { return m_list; }
     QLabel *statusLabel() const { return m_status; }
     const QList<MarkupProblem> &problems() const { return m_problems; }

@@ -110,7 +110,6 @@ public:
     LineEnding lineEnding() const;
 
     void setLanguage(Language language);
-    Language language() const { return m_language; }
 
     QColor backgroundColour() const { return m_paper; }
     void setBackgroundColour(const QColor &colour);
