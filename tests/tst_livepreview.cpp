@@ -13,27 +13,49 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QWindow>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QVariant evaluate(LivePreviewPane *pane, const QString &script)
+// The script's value, or "<no answer>" when none came in `waitMs`. An answer that comes later
+// lands in state of its own, not in this function's frame.
+QVariant evaluate(LivePreviewPane *pane, const QString &script, int waitMs = 30000)
 {
-    QVariant result;
-    bool done = false;
-    pane->engine()->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
+    struct Answer
+    {
+        QVariant value;
+        bool done = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    pane->engine()->runJavaScript(script, [answer](const QVariant &value) {
+        answer->value = value;
+        answer->done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 30000))
+    if (!QTest::qWaitFor([&] { return answer->done; }, waitMs))
         return u"<no answer>"_s;
-    return result;
+    return answer->value;
+}
+
+// The text of the page's element "t", once it is `expected` or patience runs out; asked again
+// and again, as a renderer that does not answer leaves a question unanswered.
+QString shownText(LivePreviewPane *pane, const QString &expected)
+{
+    QString shown;
+    QDeadlineTimer patience(90000);
+    while (shown != expected && !patience.hasExpired())
+        shown = evaluate(pane, u"document.getElementById('t')?.textContent"_s, 1000).toString();
+    return shown;
 }
 
 bool waitForRefresh(LivePreviewPane *pane)
@@ -41,6 +63,61 @@ bool waitForRefresh(LivePreviewPane *pane)
     QSignalSpy refreshed(pane, &LivePreviewPane::refreshed);
     return refreshed.wait(30000) && refreshed.constFirst().constFirst().toBool();
 }
+
+// The engine's page, reached by its meta-object: the test does not link the engine.
+QObject *enginePage(LivePreviewPane *pane)
+{
+    const QList<QObject *> objects = pane->findChildren<QObject *>();
+    for (QObject *object : objects) {
+        if (object->inherits("QWebEnginePage"))
+            return object;
+    }
+    return nullptr;
+}
+
+// The child of the start-up tests: the window with the engine's plugin, as the program has
+// it; opens the preview by its command and says what the pane shows. Exits 0 only if the
+// process is still there once the pane has had its chance to show a page.
+int runPreviewChild(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    PreviewEngineLoader::setPluginFile(QStringLiteral(PAGEWICK_PREVIEW_PLUGIN));
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    TestKit::setWholeText(window.editor(), u"<p>页</p>"_s);
+    window.commands().run(QString::fromLatin1(ActionId::LivePreview));
+    LivePreviewPane *pane = window.livePreview();
+    if (!pane)
+        return 2;
+    if (pane->engine()) {
+        QSignalSpy refreshed(pane, &LivePreviewPane::refreshed);
+        refreshed.wait(30000);
+    }
+    auto *message = pane->findChild<QLabel *>(u"previewError"_s);
+    const bool shown = message && QTest::qWaitFor([message] { return message->isVisible(); }, 5000);
+    auto *openInBrowser = pane->findChild<QPushButton *>(u"openInBrowserButton"_s);
+    const QString said = u"message: %1\nbrowser button: %2\n"_s.arg(
+        shown ? message->text() : u"<none>"_s,
+        openInBrowser && openInBrowser->isEnabled() ? u"enabled"_s : u"disabled"_s);
+    std::fputs(said.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Counts the native surface of a window being made or destroyed.
+struct SurfaceWatch : QObject
+{
+    explicit SurfaceWatch(QWindow *window) { window->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::PlatformSurface)
+            ++surfaceEvents;
+        return false;
+    }
+    int surfaceEvents = 0;
+};
 
 } // namespace
 
@@ -62,6 +139,11 @@ private slots:
     void loadsNothingFromOutsideUnlessAllowed();
     void rendersAPageOverTwoMegabytes();
     void opensAnUnsavedPageAsATemporaryCopy();
+    void opensWithoutRecreatingTheWindow();
+    void comesBackAfterAHungScript();
+    void saysSoWhenAPageHangsItself();
+    void refusesWhatWouldEndTheProgram_data();
+    void refusesWhatWouldEndTheProgram();
 };
 
 void LivePreviewTest::saysWhyWhenTheEngineCannotStart_data()
@@ -247,5 +329,153 @@ void LivePreviewTest::opensAnUnsavedPageAsATemporaryCopy()
     QCOMPARE(copy.readAll(), QByteArray("<p>\xce\xb4\xb1\xa3\xb4\xe6</p>"));
 }
 
-QTEST_MAIN(LivePreviewTest)
+// A GPU-composited view would turn the main window to GPU composition, which Qt does by
+// destroying and re-creating its native window. The offscreen platform has no GPU composition,
+// so there the window stays either way; on a display (xcb) the check below failed before.
+void LivePreviewTest::opensWithoutRecreatingTheWindow()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWindow *handle = window.windowHandle();
+    QVERIFY(handle);
+    const WId id = window.winId();
+    SurfaceWatch watch(handle);
+
+    TestKit::setWholeText(window.editor(), u"<p id=\"t\">页</p>"_s);
+    window.commands().run(QString::fromLatin1(ActionId::LivePreview));
+    LivePreviewPane *pane = window.livePreview();
+    QVERIFY(waitForRefresh(pane));
+    QCOMPARE(evaluate(pane, u"document.getElementById('t').textContent"_s).toString(), u"页"_s);
+    QCOMPARE(window.windowHandle(), handle);
+    QCOMPARE(window.winId(), id);
+    QCOMPARE(watch.surfaceEvents, 0);
+    QCOMPARE(handle->surfaceType(), QSurface::RasterSurface);
+    QCOMPARE(window.focusWidget(), window.editor());
+    // The page is drawn, not only loaded.
+    TestKit::setWholeText(window.editor(), u"<body style=\"background:#ff0000\"></body>"_s);
+    QVERIFY(waitForRefresh(pane));
+    QWidget *view = pane->engine()->widget();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        view->grab().toImage().pixelColor(view->width() / 2, view->height() / 2), QColor(Qt::red),
+        20000);
+}
+
+void LivePreviewTest::comesBackAfterAHungScript()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    // A half-typed loop: the page's script never returns.
+    TestKit::setWholeText(
+        window.editor(),
+        u"<p id=\"t\">前</p><script>document.title = 'loop'; for (;;) {}</script>"_s);
+    window.commands().run(QString::fromLatin1(ActionId::LivePreview));
+    LivePreviewPane *pane = window.livePreview();
+    QVERIFY(pane->engine());
+    QObject *page = enginePage(pane);
+    QVERIFY(page);
+    QSignalSpy title(page, SIGNAL(titleChanged(QString)));
+    QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty() && title.constLast().constFirst() == u"loop"_s,
+                             30000);
+
+    // The loop is fixed: the new text reaches the pane.
+    TestKit::setWholeText(window.editor(), u"<p id=\"t\">后</p>"_s);
+    QCOMPARE(shownText(pane, u"后"_s), u"后"_s);
+    // The renderer was replaced on purpose: nothing tells of a crash.
+    auto *note = pane->findChild<QLabel *>(u"previewNote"_s);
+    QVERIFY(note);
+    QCOMPARE(note->text(), u"文档尚未保存，相对链接无法解析。"_s);
+    QVERIFY(!pane->findChild<QPushButton *>(u"reloadButton"_s)->isVisible());
+}
+
+void LivePreviewTest::saysSoWhenAPageHangsItself()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    TestKit::setWholeText(window.editor(), u"<p>前</p><script>for (;;) {}</script>"_s);
+    window.commands().run(QString::fromLatin1(ActionId::LivePreview));
+    LivePreviewPane *pane = window.livePreview();
+    QVERIFY(pane->engine());
+    // Tried once more on a fresh renderer, then stopped with a reason, not retried for ever.
+    auto *note = pane->findChild<QLabel *>(u"previewNote"_s);
+    auto *reload = pane->findChild<QPushButton *>(u"reloadButton"_s);
+    QVERIFY(note && reload);
+    QTRY_VERIFY_WITH_TIMEOUT(note->isVisible() && reload->isVisible(), 60000);
+    QCOMPARE(note->text(), u"页面的脚本长时间没有响应，预览已停止。修改文本或按“重新加载”再试。"_s);
+
+    TestKit::setWholeText(window.editor(), u"<p id=\"t\">后</p>"_s);
+    QCOMPARE(shownText(pane, u"后"_s), u"后"_s);
+    QVERIFY(!reload->isVisible());
+}
+
+void LivePreviewTest::refusesWhatWouldEndTheProgram_data()
+{
+    QTest::addColumn<bool>("asRoot");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("expected");
+    // As an administrator editing pages with sudo: the sandbox is on, as the program leaves it.
+    QTest::newRow("root") << true << QStringList() << u"以 root 身份运行时无法启动预览："_s;
+    QTest::newRow("root, flags without --no-sandbox")
+        << true << QStringList{u"QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu"_s}
+        << u"以 root 身份运行时无法启动预览："_s;
+    QTest::newRow("no helper program")
+        << false
+        << QStringList{u"QTWEBENGINE_DISABLE_SANDBOX=1"_s,
+                       u"QTWEBENGINEPROCESS_PATH=/nonexistent/QtWebEngineProcess"_s}
+        << u"无法启动预览：找不到浏览器引擎的辅助程序 QtWebEngineProcess"_s;
+    QTest::newRow("no resources")
+        << false
+        << QStringList{u"QTWEBENGINE_DISABLE_SANDBOX=1"_s,
+                       u"QTWEBENGINE_RESOURCES_PATH=/nonexistent"_s}
+        << u"无法启动预览：找不到浏览器引擎的资源文件 qtwebengine_resources.pak"_s;
+}
+
+void LivePreviewTest::refusesWhatWouldEndTheProgram()
+{
+    QFETCH(bool, asRoot);
+    QFETCH(QStringList, environment);
+    QFETCH(QString, expected);
+    if (asRoot && ::geteuid() != 0)
+        QSKIP("needs root: the engine's refusal to run as root is what is tested");
+
+    // The engine's own settings come only from the row; the rest of the environment stays.
+    QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : childEnvironment.keys()) {
+        if (name.startsWith(u"QTWEBENGINE"_s))
+            childEnvironment.remove(name);
+    }
+    for (const QString &setting : std::as_const(environment)) {
+        const qsizetype equals = setting.indexOf(u'=');
+        childEnvironment.insert(setting.left(equals), setting.mid(equals + 1));
+    }
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({u"--preview-child"_s});
+    child.setProcessEnvironment(childEnvironment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start();
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForFinished(120000));
+    const QString said = QString::fromUtf8(child.readAllStandardOutput());
+    // The program lives on, says why there is no page, and still opens it elsewhere.
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0,
+             qPrintable(u"exit code %1; %2"_s.arg(child.exitCode()).arg(said)));
+    QVERIFY2(said.startsWith(u"message: "_s + expected), qPrintable(said));
+    QVERIFY2(said.contains(u"browser button: enabled"_s), qPrintable(said));
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc >= 2 && qstrcmp(argv[1], "--preview-child") == 0)
+        return runPreviewChild(argc, argv);
+    LivePreviewTest::initMain();
+    QApplication app(argc, argv);
+    LivePreviewTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_livepreview.moc"

@@ -70,7 +70,8 @@ int main(int argc, char *argv[])
         }
     }
 
-    // The live preview's engine shares GL contexts with the window; it must be said before the app.
+    // The live preview's engine asks for shared GL contexts before the app exists (it warns
+    // otherwise), although the preview itself draws in software.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     loadPictures();

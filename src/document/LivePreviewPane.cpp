@@ -63,13 +63,19 @@ LivePreviewPane::LivePreviewPane(SourceEditor *editor, DocumentController *docum
 
     // The engine starts here, the first time the pane opens. Without it the pane says why
     // and still offers 在浏览器中打开.
-    m_engine = PreviewEngineLoader::create(this, &m_error);
+    PreviewEngineCheck::Problem problem;
+    m_engine = PreviewEngineLoader::create(this, &problem);
+    m_error = problem.reason;
     if (m_engine) {
         column->addWidget(m_engine->widget(), 1);
-        m_engine->setHandlers(
-            {[this](bool ok) { emit refreshed(ok); }, [this] { rendererGone(); }});
+        m_engine->setHandlers({[this](bool ok) { emit refreshed(ok); },
+                               [this] { rendererGone(u"预览的渲染进程意外退出。"_s); },
+                               [this] {
+                                   rendererGone(u"页面的脚本长时间没有响应，预览已停止。"
+                                                "修改文本或按“重新加载”再试。"_s);
+                               }});
     } else {
-        auto *failure = new QLabel(u"无法启动预览：%1"_s.arg(m_error), this);
+        auto *failure = new QLabel(problem.headline + problem.reason, this);
         failure->setObjectName(u"previewError"_s);
         failure->setWordWrap(true);
         failure->setAlignment(Qt::AlignCenter);
@@ -182,9 +188,9 @@ void LivePreviewPane::refresh()
     m_engine->showPage(html, m_document->filePath(), m_allowOutside->isChecked());
 }
 
-void LivePreviewPane::rendererGone()
+void LivePreviewPane::rendererGone(const QString &why)
 {
-    m_note->setText(u"预览的渲染进程意外退出。"_s);
+    m_note->setText(why);
     m_note->show();
     m_reload->show();
 }

@@ -33,7 +33,8 @@ public:
                     Settings *settings, QWidget *parent = nullptr);
     ~LivePreviewPane() override;
 
-    // The browser engine; null when it could not start (errorText() says why).
+    // The browser engine; null when it could not start or was not started because it would
+    // have ended the program (errorText() says why).
     PreviewEngine *engine() const { return m_engine; }
     QString errorText() const { return m_error; }
     // The engine's requests, refused and let through by the policy, since the pane opened or
@@ -55,7 +56,7 @@ private:
     void textChanged();
     void updateNote();
     void openInBrowser();
-    void rendererGone();
+    void rendererGone(const QString &why);
 
     SourceEditor *m_editor;
     DocumentController *m_document;

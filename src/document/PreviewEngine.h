@@ -19,6 +19,9 @@ public:
         std::function<void(bool ok)> loaded;
         // The renderer crashed or was killed; the page is gone until the next load.
         std::function<void()> rendererGone;
+        // The page's script kept the renderer busy past all patience, even on a fresh renderer;
+        // the renderer was ended and the page is gone until the next load.
+        std::function<void()> scriptHung;
     };
 
     virtual ~PreviewEngine() = default;
@@ -27,7 +30,8 @@ public:
     virtual QWidget *widget() = 0;
     virtual void setHandlers(Handlers handlers) = 0;
     // Shows `html` as the page saved at `documentPath` (empty: never saved). Files outside
-    // the document's folder and the network are refused unless `allowOutside`.
+    // the document's folder and the network are refused unless `allowOutside`. A renderer
+    // that a script keeps busy is replaced, so a new text always gets through.
     virtual void showPage(const QString &html, const QString &documentPath, bool allowOutside) = 0;
     // The requests the engine made, as URLs, split by the policy's answer (since the engine
     // started or the log was last cleared).
@@ -47,5 +51,5 @@ public:
     virtual PreviewEngine *create(QWidget *parent, QString *error) = 0;
 };
 
-#define PAGEWICK_PREVIEW_ENGINE_IID "io.github.pagewick.PreviewEngineFactory/1"
+#define PAGEWICK_PREVIEW_ENGINE_IID "io.github.pagewick.PreviewEngineFactory/2"
 Q_DECLARE_INTERFACE(PreviewEngineFactory, PAGEWICK_PREVIEW_ENGINE_IID)

@@ -44,8 +44,13 @@ void setPluginFile(const QString &path)
     overrideFile() = path;
 }
 
-PreviewEngine *create(QWidget *parent, QString *error)
+PreviewEngine *create(QWidget *parent, PreviewEngineCheck::Problem *problem)
 {
+    *problem = PreviewEngineCheck::check(PreviewEngineCheck::currentFacts());
+    if (!problem->isEmpty())
+        return nullptr;
+    problem->headline = u"无法启动预览："_s;
+    QString *error = &problem->reason;
     const QStringList files = candidates();
     QString file;
     for (const QString &candidate : files) {

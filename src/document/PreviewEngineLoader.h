@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PreviewEngineCheck.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +21,9 @@ QStringList candidates();
 // Use exactly this file instead of the candidates (tests); empty restores the search.
 void setPluginFile(const QString &path);
 
-// The engine as a child of `parent`, or null with `error` saying why it could not start.
-PreviewEngine *create(QWidget *parent, QString *error);
+// The engine as a child of `parent`, or null with `problem` saying why it could not start.
+// What the engine would end the whole program over is checked first (PreviewEngineCheck), and
+// then it is not started at all.
+PreviewEngine *create(QWidget *parent, PreviewEngineCheck::Problem *problem);
 
 } // namespace PreviewEngineLoader

@@ -9,9 +9,13 @@
 #include <QMimeDatabase>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
@@ -19,6 +23,9 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <QWidget>
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -160,13 +167,50 @@ protected:
 
     QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
 
+public:
+    // While the page's own dialog waits for the user, its renderer waits too, and is not hung.
+    bool inDialog() const { return m_dialogs > 0; }
+
+protected:
+    void javaScriptAlert(const QUrl &origin, const QString &message) override
+    {
+        DialogScope scope(m_dialogs);
+        QWebEnginePage::javaScriptAlert(origin, message);
+    }
+
+    bool javaScriptConfirm(const QUrl &origin, const QString &message) override
+    {
+        DialogScope scope(m_dialogs);
+        return QWebEnginePage::javaScriptConfirm(origin, message);
+    }
+
+    bool javaScriptPrompt(const QUrl &origin, const QString &message, const QString &value,
+                          QString *result) override
+    {
+        DialogScope scope(m_dialogs);
+        return QWebEnginePage::javaScriptPrompt(origin, message, value, result);
+    }
+
 private:
+    struct DialogScope
+    {
+        explicit DialogScope(int &count) : m_count(count) { ++m_count; }
+        ~DialogScope() { --m_count; }
+        int &m_count;
+    };
+
     QUrl m_pageUrl;
+    int m_dialogs = 0;
 };
 
 class WebPreview : public QWidget, public PreviewEngine
 {
 public:
+    // How often a busy renderer is asked whether it still answers. Two questions left
+    // unanswered in a row make it hung: a script that blocks that long is a loop, not work.
+    static constexpr int HangCheckMs = 2000;
+    static constexpr int UnansweredForHang = 2;
+
     explicit WebPreview(QWidget *parent) : QWidget(parent)
     {
         auto *column = new QVBoxLayout(this);
@@ -202,10 +246,19 @@ public:
         });
         connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
                 [this](QWebEnginePage::RenderProcessTerminationStatus status) {
-                    if (status != QWebEnginePage::NormalTerminationStatus &&
-                        m_handlers.rendererGone)
+                    if (m_replacing) {
+                        m_replacing = false;
+                        replaced();
+                    } else if (status != QWebEnginePage::NormalTerminationStatus &&
+                               m_handlers.rendererGone) {
                         m_handlers.rendererGone();
+                    }
                 });
+
+        m_watch = new QTimer(this);
+        m_watch->setSingleShot(true);
+        m_watch->setInterval(HangCheckMs);
+        connect(m_watch, &QTimer::timeout, this, &WebPreview::checkRenderer);
     }
 
     ~WebPreview() override
@@ -232,7 +285,9 @@ public:
         m_page->setPageUrl(page);
         m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
                                          allowOutside);
-        m_page->load(page);
+        m_pageUrl = page;
+        m_freshTries = 0;
+        load();
     }
 
     QStringList blockedRequests() const override { return m_guard->blocked(); }
@@ -246,6 +301,70 @@ public:
     }
 
 private:
+    void load()
+    {
+        // Watched: a renderer still stuck in the last page's script never takes the new one.
+        m_page->load(m_pageUrl);
+        watch();
+    }
+
+    void watch()
+    {
+        ++m_probe; // answers to older questions no longer count
+        m_unanswered = 0;
+        m_watch->start();
+    }
+
+    void checkRenderer()
+    {
+        if (m_replacing)
+            return;
+        if (m_page->inDialog()) {
+            m_unanswered = 0;
+            m_watch->start();
+            return;
+        }
+        if (m_unanswered >= UnansweredForHang) {
+            replaceRenderer();
+            return;
+        }
+        ++m_unanswered;
+        const int probe = ++m_probe;
+        QPointer<WebPreview> self(this);
+        m_page->runJavaScript(u"0"_s, QWebEngineScript::ApplicationWorld,
+                              [self, probe](const QVariant &) {
+                                  if (self && self->m_probe == probe)
+                                      self->m_watch->stop(); // it answers: alive
+                              });
+        m_watch->start();
+    }
+
+    // Ends the hung renderer; the page comes back on a fresh one.
+    void replaceRenderer()
+    {
+        const qint64 pid = m_page->renderProcessPid();
+        if (pid <= 0 || pid == ::getpid()) {
+            // A renderer inside this very process cannot be ended on its own.
+            if (m_handlers.scriptHung)
+                m_handlers.scriptHung();
+            return;
+        }
+        m_replacing = true;
+        ::kill(pid_t(pid), SIGKILL);
+    }
+
+    void replaced()
+    {
+        // Once more on a fresh renderer: the last text may only have waited behind the hung
+        // one. A text that hangs a fresh renderer itself stays off until the next change.
+        if (m_freshTries++ == 0) {
+            load();
+            return;
+        }
+        if (m_handlers.scriptHung)
+            m_handlers.scriptHung();
+    }
+
     QWebEngineProfile *m_profile = nullptr;
     RequestGuard *m_guard = nullptr;
     PageServer *m_server = nullptr;
@@ -253,6 +372,12 @@ private:
     QWebEngineView *m_view = nullptr;
     QPointF m_scroll;
     Handlers m_handlers;
+    QUrl m_pageUrl;
+    QTimer *m_watch = nullptr;
+    int m_probe = 0;
+    int m_unanswered = 0;
+    int m_freshTries = 0;
+    bool m_replacing = false;
 };
 
 } // namespace
@@ -266,6 +391,11 @@ class WebPreviewPlugin : public QObject, public PreviewEngineFactory
 public:
     WebPreviewPlugin()
     {
+        // The view draws through the software scene graph: a GPU-composited view would switch
+        // the whole main window to GPU composition, which Qt does by destroying and re-creating
+        // its native window (a flicker, and keys typed meanwhile are lost). It also keeps the
+        // engine's GPU work, which runs inside this process, from starting at all.
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         // Schemes must be known before the engine starts, that is before the first profile.
         QWebEngineUrlScheme scheme(schemeName());
         scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
