@@ -8,8 +8,6 @@
 #include <QLabel>
 #include <QSpinBox>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 GoToLineDialog::GoToLineDialog(SourceEditor *editor, QWidget *parent)
