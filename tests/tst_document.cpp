@@ -105,8 +105,7 @@ void DocumentTest::newCommandsInsertTheirTemplates()
     trigger(window, id.constData());
     QCOMPARE(ui.questions, QStringList{u"文件已经被修改，是否保存？"_s});
     QCOMPARE(window.editor()->utf8Text().toByteArray(), text);
-    QCOMPARE(window.editor()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
-             long(text.size()));
+    QCOMPARE(window.editor()->caretPosition(), qint64(text.size()));
     QCOMPARE(TestKit::selectionLength(window.editor()), 0);
     QVERIFY(window.document()->isModified());
 }

@@ -119,28 +119,28 @@ void FindReplaceTest::findNextPreviousAndWrap()
     menuAction(f.window, ActionId::Find)->trigger();
     f.type("findCombo", u"<b>"_s);
     f.click("findNextButton");
-    QCOMPARE(f.editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 2L);
+    QCOMPARE(f.editor->selectedRange().first, qint64(2));
     f.click("findNextButton");
     QCOMPARE(f.selected(), u"<B>"_s); // case ignored by default
     f.click("findNextButton");
-    QCOMPARE(f.editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 21L);
+    QCOMPARE(f.editor->selectedRange().first, qint64(21));
     // Past the last match: back to the first, with a note.
     f.click("findNextButton");
-    QCOMPARE(f.editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 2L);
+    QCOMPARE(f.editor->selectedRange().first, qint64(2));
     QCOMPARE(f.window.statusPanels()->note(), u"已到达末尾，从开头继续查找"_s);
     f.click("findPreviousButton");
-    QCOMPARE(f.editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 21L);
+    QCOMPARE(f.editor->selectedRange().first, qint64(21));
     QCOMPARE(f.window.statusPanels()->note(), u"已到达开头，从末尾继续查找"_s);
 
     f.check("caseCheck", true);
     f.click("findPreviousButton");
-    QCOMPARE(f.editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 2L);
+    QCOMPARE(f.editor->selectedRange().first, qint64(2));
 
     // Without wrapping, the end is the end.
     f.check("wrapCheck", false);
     f.click("findPreviousButton");
     QCOMPARE(f.panel->messageText(), u"找不到“<b>”"_s);
-    QCOMPARE(f.editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 2L);
+    QCOMPARE(f.editor->selectedRange().first, qint64(2));
 }
 
 void FindReplaceTest::countAndHighlightFollowTheSearch()
@@ -240,7 +240,7 @@ void FindReplaceTest::replaceStepsThroughMatches()
     QCOMPARE(f.selected(), u"td"_s);
     f.click("replaceButton");
     QCOMPARE(f.text(), QByteArray("TH td td"));
-    QCOMPARE(f.editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 3L);
+    QCOMPARE(f.editor->selectedRange().first, qint64(3));
     f.click("replaceButton");
     f.click("replaceButton");
     QCOMPARE(f.text(), QByteArray("TH TH TH"));
@@ -298,14 +298,14 @@ void FindReplaceTest::findNextWorksAfterThePanelCloses()
     menuAction(f.window, ActionId::Find)->trigger();
     f.type("findCombo", u"two"_s);
     QTest::keyClick(f.child<QComboBox>("findCombo")->lineEdit(), Qt::Key_Return);
-    QCOMPARE(f.editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 4L);
+    QCOMPARE(f.editor->selectedRange().first, qint64(4));
     QTest::keyClick(f.child<QComboBox>("findCombo")->lineEdit(), Qt::Key_Escape);
     QVERIFY(f.panel->isHidden());
     menuAction(f.window, ActionId::FindNext)->trigger();
-    QCOMPARE(f.editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 12L);
+    QCOMPARE(f.editor->selectedRange().first, qint64(12));
     QVERIFY(f.panel->isHidden());
     menuAction(f.window, ActionId::FindPrevious)->trigger();
-    QCOMPARE(f.editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 4L);
+    QCOMPARE(f.editor->selectedRange().first, qint64(4));
 }
 
 void FindReplaceTest::enterInTheFieldsFindsAndReplaces_data()
@@ -329,9 +329,7 @@ void FindReplaceTest::enterInTheFieldsFindsAndReplaces()
         QWidget *popup = QApplication::activePopupWidget();
         QTest::keyClick(popup ? popup : QApplication::focusWidget(), key, modifiers);
     };
-    auto selectionStart = [&f] {
-        return f.editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-    };
+    auto selectionStart = [&f] { return f.editor->selectedRange().first; };
     press();
     QCOMPARE(f.selected(), u"td"_s);
     QCOMPARE(selectionStart(), 0L);

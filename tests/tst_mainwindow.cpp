@@ -442,10 +442,9 @@ void MainWindowTest::manualKeysRunTheirCommands()
         QVERIFY(find->isVisible() &&
                 find->findChild<QComboBox *>(u"replaceCombo"_s)->isVisible() == (does == u"替换"));
     else if (does == u"查找下一个")
-        QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 3L);
+        QCOMPARE(editor->selectedRange().first, qint64(3));
     else if (does == u"查找上一个")
-        QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART),
-                 long(page.lastIndexOf(u"one"_s)));
+        QCOMPARE(editor->selectedRange().first, qint64(page.lastIndexOf(u"one"_s)));
     else if (does == u"转到行" || does == u"编辑标签")
         QVERIFY(dialog() && dialog()->isVisible());
     else if (does.startsWith(u"在查找栏里"))
@@ -597,8 +596,7 @@ void MainWindowTest::insertSnippetReplacesTheSelection()
     editor->insertSnippet(u"!"_s);
     QCOMPARE(TestKit::wholeText(editor), u"前<b>表格!</b>后"_s);
     QCOMPARE(TestKit::selectionLength(editor), 0);
-    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
-             long(QByteArray("前<b>表格!").size()));
+    QCOMPARE(editor->caretPosition(), qint64(QByteArray("前<b>表格!").size()));
 }
 
 void MainWindowTest::layoutKeepsTheStripsAtAnySize_data()

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -90,6 +91,11 @@ private slots:
     void accessibleTextFollowsTheShownDocument_data();
     void accessibleTextFollowsTheShownDocument();
     void caretColumnFollowsEveryEdit();
+    void positionsCountBytes();
+    void replaceRangeIsOneUndoStep_data();
+    void replaceRangeIsOneUndoStep();
+    void indicatorRunsMoveWithTheText();
+    void reportsVerticalScrollsOnly();
 };
 
 void SourceEditorTest::reportsEveryChangeWithItsText()
@@ -319,6 +325,98 @@ void SourceEditorTest::caretColumnFollowsEveryEdit()
         QCOMPARE(report.at(0).toInt(), 1);
         QCOMPARE(report.at(1).toInt(), 5);
     }
+}
+
+// 表格 and 中 take three bytes each in UTF-8.
+const QByteArray smallPage = "\xE8\xA1\xA8\xE6\xA0\xBC\r\n<p>\xE4\xB8\xAD</p>\r\nend";
+
+void SourceEditorTest::positionsCountBytes()
+{
+    SourceEditor editor;
+    editor.loadUtf8(smallPage);
+    QCOMPARE(editor.textLength(), qint64(smallPage.size()));
+    QCOMPARE(editor.lineStart(1), qint64(0));
+    QCOMPARE(editor.lineEnd(1), qint64(6));
+    QCOMPARE(editor.lineStart(2), qint64(8));
+    QCOMPARE(editor.lineEnd(2), qint64(18));
+    QCOMPARE(editor.positionAfter(0), qint64(3));
+    QCOMPARE(editor.positionAfter(6), qint64(8)); // a CR LF is one step
+    QCOMPARE(editor.positionAfter(editor.textLength()), editor.textLength());
+    QCOMPARE(QString::fromUtf8(editor.utf8Range(11, 14)), u"中"_s);
+    QVERIFY(editor.utf8Range(5, 5).isEmpty());
+
+    editor.showRange(11, 14);
+    QCOMPARE(editor.selectedRange(), std::pair(qint64(11), qint64(14)));
+    QCOMPARE(editor.caretPosition(), qint64(14));
+    editor.placeCaret(3);
+    QCOMPARE(editor.selectedRange(), std::pair(qint64(3), qint64(3)));
+    editor.goToPosition(20);
+    QCOMPARE(editor.caretPosition(), qint64(20));
+    QCOMPARE(editor.caretLine(), 3);
+}
+
+void SourceEditorTest::replaceRangeIsOneUndoStep_data()
+{
+    QTest::addColumn<SourceEditor::Caret>("caret");
+    QTest::addColumn<qint64>("caretAfter");
+    const qint64 end = 8 + QByteArray("<b>\xE8\xA1\xA8</b>").size();
+    QTest::newRow("after the text") << SourceEditor::Caret::AfterText << end;
+    QTest::newRow("at the start") << SourceEditor::Caret::AtStart << qint64(8);
+}
+
+void SourceEditorTest::replaceRangeIsOneUndoStep()
+{
+    QFETCH(SourceEditor::Caret, caret);
+    QFETCH(qint64, caretAfter);
+    SourceEditor editor;
+    editor.loadUtf8(smallPage);
+    editor.selectRange(0, 2);
+    editor.replaceRange(8, 18, u"<b>表</b>"_s, caret);
+    QCOMPARE(QString::fromUtf8(editor.utf8Text()), u"表格\r\n<b>表</b>\r\nend"_s);
+    QCOMPARE(editor.selectedRange(), std::pair(caretAfter, caretAfter));
+    editor.undo();
+    QCOMPARE(editor.utf8Copy(), smallPage);
+    QVERIFY(!editor.isUndoAvailable());
+}
+
+void SourceEditorTest::indicatorRunsMoveWithTheText()
+{
+    constexpr int indicator = 9;
+    SourceEditor editor;
+    editor.loadUtf8(smallPage);
+    editor.defineIndicator(indicator, SourceEditor::IndicatorLook::StraightBox, Qt::blue, 30);
+    QCOMPARE(editor.firstIndicatorRun(indicator), std::nullopt);
+    editor.fillIndicator(indicator, 8, 18);
+    QCOMPARE(editor.firstIndicatorRun(indicator), std::pair(qint64(8), qint64(18)));
+    editor.replaceRange(0, 0, u"<br>"_s);
+    QCOMPARE(editor.firstIndicatorRun(indicator), std::pair(qint64(12), qint64(22)));
+    editor.clearIndicator(indicator, 0, editor.textLength());
+    QCOMPARE(editor.firstIndicatorRun(indicator), std::nullopt);
+    // Runs at either end of the text.
+    editor.fillIndicator(indicator, 0, 3);
+    QCOMPARE(editor.firstIndicatorRun(indicator), std::pair(qint64(0), qint64(3)));
+    editor.clearIndicator(indicator, 0, 3);
+    editor.fillIndicator(indicator, 22, editor.textLength());
+    QCOMPARE(editor.firstIndicatorRun(indicator), std::pair(qint64(22), editor.textLength()));
+}
+
+void SourceEditorTest::reportsVerticalScrollsOnly()
+{
+    SourceEditor editor;
+    editor.resize(300, 150);
+    editor.show();
+    editor.loadUtf8(aspPage(200, u"滚动"_s).toUtf8());
+    QCoreApplication::processEvents();
+    QSignalSpy scrolled(&editor, &SourceEditor::scrolledVertically);
+    editor.horizontalScrollBar()->setValue(40);
+    QCoreApplication::processEvents();
+    QCOMPARE(scrolled.size(), 0);
+    editor.verticalScrollBar()->setValue(50);
+    QCoreApplication::processEvents();
+    QCOMPARE(scrolled.size(), 1);
+    const auto [start, end] = editor.rangeOnScreen(1);
+    QCOMPARE(start, editor.lineStart(50)); // one line above the first shown, line 51
+    QVERIFY(end > start && end < editor.textLength());
 }
 
 QTEST_MAIN(SourceEditorTest)

@@ -71,8 +71,7 @@ void openAtCaret(const DialogContext &context, const std::function<void(QString)
     target->utf8 = editor->utf8Copy();
     target->text = QString::fromUtf8(target->utf8);
     target->map = Utf16ByteMap(target->text);
-    const qsizetype caret =
-        target->map.toUtf16(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    const qsizetype caret = target->map.toUtf16(editor->caretPosition());
     const std::optional<TagEdit::Site> site = TagEdit::siteAt(target->text, caret);
     if (!site) {
         remark(u"光标处没有可以编辑的标签"_s);

@@ -8,8 +8,6 @@
 #include <QLabel>
 #include <QSpinBox>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 GoToLineDialog::GoToLineDialog(SourceEditor *editor, QWidget *parent)
@@ -37,11 +35,7 @@ GoToLineDialog::GoToLineDialog(SourceEditor *editor, QWidget *parent)
 void GoToLineDialog::accept()
 {
     m_lineSpin->interpretText();
-    const long line = std::clamp(m_lineSpin->value(), 1, m_editor->lineCount()) - 1;
-    m_editor->SendScintilla(QsciScintillaBase::SCI_ENSUREVISIBLEENFORCEPOLICY, line);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, line);
-    // Away from the window's edge when the jump was far.
-    m_editor->SendScintilla(QsciScintillaBase::SCI_VERTICALCENTRECARET);
+    m_editor->showLine(m_lineSpin->value());
     m_editor->setFocus();
     QDialog::accept();
 }

@@ -139,7 +139,7 @@ DocumentController::DocumentController(SourceEditor *editor, UiServices *ui, QWi
         m_byteSize -= Encodings::encodedSize(utf8, m_encoding);
     });
     connect(m_editor, &SourceEditor::textAboutToChange, this, [this] { setModified(true); });
-    connect(m_editor, &QsciScintillaBase::SCN_MODIFYATTEMPTRO, this,
+    connect(m_editor, &SourceEditor::readOnlyEditAttempted, this,
             [this] { refusedWhileLoading(u"文件打开完成之前不能修改文本"_s); });
 }
 

@@ -61,18 +61,10 @@ FindReplacePanel::FindReplacePanel(SourceEditor *editor, Settings *settings, QWi
     setAccessibleName(u"查找和替换"_s);
     buildLayout();
 
-    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, MatchIndicator,
-                            QsciScintillaBase::INDIC_ROUNDBOX);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, MatchIndicator,
-                            QColor(0xff, 0xb0, 0x00));
-    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, MatchIndicator, 90L);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, MatchIndicator, 1L);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, ScopeIndicator,
-                            QsciScintillaBase::INDIC_STRAIGHTBOX);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, ScopeIndicator,
-                            QColor(0x1f, 0x4f, 0xb4));
-    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, ScopeIndicator, 30L);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, ScopeIndicator, 1L);
+    m_editor->defineIndicator(MatchIndicator, SourceEditor::IndicatorLook::RoundBox,
+                              QColor(0xff, 0xb0, 0x00), 90);
+    m_editor->defineIndicator(ScopeIndicator, SourceEditor::IndicatorLook::StraightBox,
+                              QColor(0x1f, 0x4f, 0xb4), 30);
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setSingleShot(true);
@@ -88,8 +80,8 @@ FindReplacePanel::FindReplacePanel(SourceEditor *editor, Settings *settings, QWi
         m_highlightStart = m_highlightEnd = 0; // the old text took its marks with it
         scheduleRefresh();
     });
-    connect(m_editor, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-        if (isVisible() && (updated & QsciScintillaBase::SC_UPDATE_V_SCROLL))
+    connect(m_editor, &SourceEditor::scrolledVertically, this, [this] {
+        if (isVisible())
             highlightVisible();
     });
     connect(m_findCombo, &QComboBox::editTextChanged, this, &FindReplacePanel::scheduleRefresh);
@@ -406,8 +398,7 @@ bool FindReplacePanel::find(bool forward)
         floor = m_map.toUtf16(range->first);
         ceiling = m_map.toUtf16(range->second);
     }
-    const long selStart = m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-    const long selEnd = m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    const auto [selStart, selEnd] = m_editor->selectedRange();
     std::optional<SearchMatch> match;
     bool wrapped = false;
     if (forward) {
@@ -429,7 +420,7 @@ bool FindReplacePanel::find(bool forward)
         note(u"找不到“%1”"_s.arg(searchText()));
         return false;
     }
-    selectBytes(m_map.toByte(match->start), m_map.toByte(match->end()));
+    m_editor->showRange(m_map.toByte(match->start), m_map.toByte(match->end()));
     if (wrapped)
         note(forward ? u"已到达末尾，从开头继续查找"_s : u"已到达开头，从末尾继续查找"_s);
     else if (m_countFresh)
@@ -437,15 +428,6 @@ bool FindReplacePanel::find(bool forward)
     else if (isVisible())
         refreshMatches();
     return true;
-}
-
-void FindReplacePanel::selectBytes(long start, long end)
-{
-    const long line = m_editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_ENSUREVISIBLEENFORCEPOLICY, line);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(start), end);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE, static_cast<unsigned long>(end),
-                            start);
 }
 
 void FindReplacePanel::replace()
@@ -460,29 +442,16 @@ void FindReplacePanel::replace()
     if (!search.isValid())
         return;
     const QString &text = snapshot();
-    const long selStart = m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-    const long selEnd = m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    const auto [selStart, selEnd] = m_editor->selectedRange();
     const qsizetype start = m_map.toUtf16(selStart);
     const SearchMatch selected{start, m_map.toUtf16(selEnd) - start};
     const bool inScope = !scope() || (selStart >= scope()->first && selEnd <= scope()->second);
     if (inScope && search.matchesExactly(text, selected)) {
-        const QByteArray bytes =
-            search.replacementFor(text, selected, m_replaceCombo->currentText()).toUtf8();
-        m_editor->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
-        m_editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE,
-                                static_cast<unsigned long>(selStart), selEnd);
-        m_editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
-                                static_cast<unsigned long>(bytes.size()), bytes.constData());
-        m_editor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
-        const long after = selStart + long(bytes.size());
-        m_editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(after),
-                                after);
-        m_editor->settle();
+        m_editor->replaceRange(
+            selStart, selEnd, search.replacementFor(text, selected, m_replaceCombo->currentText()));
         // An empty match replaced at the caret: step on, or the next find stays put.
         if (selected.length == 0)
-            m_editor->SendScintilla(
-                QsciScintillaBase::SCI_SETEMPTYSELECTION,
-                m_editor->SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, after));
+            m_editor->placeCaret(m_editor->positionAfter(m_editor->caretPosition()));
     }
     find(!m_upRadio->isChecked());
 }
@@ -512,24 +481,15 @@ qsizetype FindReplacePanel::replaceAll()
         note(u"找不到“%1”"_s.arg(searchText()));
         return 0;
     }
-    const long start = long(m_map.toByte(result.span.start));
-    const long end = long(m_map.toByte(result.span.end()));
-    const QByteArray bytes = result.replaced.toUtf8();
-    m_editor->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE,
-                            static_cast<unsigned long>(start), end);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
-                            static_cast<unsigned long>(bytes.size()), bytes.constData());
-    m_editor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
-    m_editor->settle();
+    const qint64 start = m_map.toByte(result.span.start);
+    const qint64 end = m_map.toByte(result.span.end());
+    const qint64 lengthBefore = m_editor->textLength();
+    m_editor->replaceRange(start, end, result.replaced, SourceEditor::Caret::AtStart);
     if (range) {
         // The range keeps its start; its end moves with what the replacing added or took.
-        const long newEnd = range->second + long(bytes.size()) - (end - start);
-        m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, ScopeIndicator);
-        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE,
-                                static_cast<unsigned long>(range->first), newEnd - range->first);
+        const qint64 newEnd = range->second + m_editor->textLength() - lengthBefore;
+        m_editor->fillIndicator(ScopeIndicator, range->first, newEnd);
     }
-    m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, start);
     note(u"已替换 %1 处"_s.arg(result.count));
     refreshMatches();
     // Keep the count note visible; refreshMatches would put the match count there.
@@ -584,13 +544,9 @@ void FindReplacePanel::clearHighlights()
 {
     if (m_highlightEnd <= m_highlightStart)
         return;
-    const long length = m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    const long end = std::min(m_highlightEnd, length);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, MatchIndicator);
+    const qint64 end = std::min(m_highlightEnd, m_editor->textLength());
     if (end > m_highlightStart)
-        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE,
-                                static_cast<unsigned long>(m_highlightStart),
-                                end - m_highlightStart);
+        m_editor->clearIndicator(MatchIndicator, m_highlightStart, end);
     m_highlightStart = m_highlightEnd = 0;
 }
 
@@ -601,34 +557,21 @@ void FindReplacePanel::highlightVisible()
     if (!search.isValid())
         return;
     // Only the lines on screen (and one either side) are searched and marked.
-    const long firstVisible = m_editor->SendScintilla(
-        QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
-        m_editor->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
-    const long lines = m_editor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
-    const long lineCount = m_editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
-    const long firstLine = std::max(0L, firstVisible - 1);
-    const long lastLine = std::min(lineCount - 1, firstVisible + lines + 1);
-    long start = m_editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, firstLine);
-    long end = m_editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, lastLine);
+    auto [start, end] = m_editor->rangeOnScreen(1);
     if (const auto range = scope()) {
         start = std::max(start, range->first);
         end = std::min(end, range->second);
     }
     if (end <= start)
         return;
-    const auto *bytes = reinterpret_cast<const char *>(m_editor->SendScintilla(
-        QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
-    const QString slice = QString::fromUtf8(bytes, end - start);
+    const QString slice = QString::fromUtf8(m_editor->utf8Range(start, end));
     const Utf16ByteMap map(slice);
     const QList<SearchMatch> found = search.matches(slice, 0, slice.size(), VisibleMatchCap);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, MatchIndicator);
     for (const SearchMatch &match : found) {
         if (match.length == 0)
             continue;
-        const long from = start + long(map.toByte(match.start));
-        const long to = start + long(map.toByte(match.end()));
-        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE,
-                                static_cast<unsigned long>(from), to - from);
+        m_editor->fillIndicator(MatchIndicator, start + map.toByte(match.start),
+                                start + map.toByte(match.end()));
     }
     m_highlightStart = start;
     m_highlightEnd = end;
@@ -637,42 +580,28 @@ void FindReplacePanel::highlightVisible()
 void FindReplacePanel::setScopeFromSelection()
 {
     clearScope();
-    const long start = m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-    const long end = m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    const auto [start, end] = m_editor->selectedRange();
     if (end <= start) {
         const QSignalBlocker block(m_selectionCheck);
         m_selectionCheck->setChecked(false);
         setMessage(u"请先选定要查找的范围"_s);
         return;
     }
-    m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, ScopeIndicator);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE,
-                            static_cast<unsigned long>(start), end - start);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, start);
+    m_editor->fillIndicator(ScopeIndicator, start, end);
+    m_editor->placeCaret(start);
 }
 
 void FindReplacePanel::clearScope()
 {
-    m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, ScopeIndicator);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL,
-                            m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    m_editor->clearIndicator(ScopeIndicator, 0, m_editor->textLength());
 }
 
-std::optional<std::pair<long, long>> FindReplacePanel::scope() const
+std::optional<std::pair<qint64, qint64>> FindReplacePanel::scope() const
 {
     if (!m_selectionCheck->isChecked())
         return std::nullopt;
     // The indicator moves with edits, so the range stays the text the user chose.
-    const long length = m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    long start = 0;
-    if (!m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, ScopeIndicator, 0L))
-        start = m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, ScopeIndicator, 0L);
-    if (start >= length ||
-        !m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, ScopeIndicator, start))
-        return std::pair<long, long>(0, 0);
-    const long end =
-        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, ScopeIndicator, start);
-    return std::pair<long, long>(start, end > start ? end : length);
+    return m_editor->firstIndicatorRun(ScopeIndicator).value_or(std::pair<qint64, qint64>(0, 0));
 }
 
 void FindReplacePanel::saveSwitches()

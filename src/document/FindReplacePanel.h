@@ -78,8 +78,7 @@ private:
     void setScopeFromSelection();
     void clearScope();
     // The 仅在选区 range in bytes; nothing when the switch is off, empty when it is gone.
-    std::optional<std::pair<long, long>> scope() const;
-    void selectBytes(long start, long end);
+    std::optional<std::pair<qint64, qint64>> scope() const;
     void saveSwitches();
 
     SourceEditor *m_editor;
@@ -105,6 +104,6 @@ private:
     qsizetype m_matchCount = 0;
     bool m_showingError = false;
     bool m_countFresh = false; // m_matchCount is for the present text and search
-    long m_highlightStart = 0;
-    long m_highlightEnd = 0;
+    qint64 m_highlightStart = 0;
+    qint64 m_highlightEnd = 0;
 };

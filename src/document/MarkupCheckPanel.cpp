@@ -102,8 +102,7 @@ void MarkupCheckPanel::goTo(QTreeWidgetItem *item)
     // The column counts characters; the editor's positions count UTF-8 bytes.
     const QString lineText = m_editor->text(line);
     const long offset = lineText.left(p.column - 1).toUtf8().size();
-    const long start = m_editor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
-    const long lineEnd = m_editor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line);
-    m_editor->SendScintilla(QsciScintilla::SCI_GOTOPOS, std::min(start + offset, lineEnd));
+    const qint64 start = m_editor->lineStart(line + 1);
+    m_editor->goToPosition(std::min(start + offset, m_editor->lineEnd(line + 1)));
     m_editor->setFocus();
 }

@@ -180,6 +180,8 @@ SourceEditor::SourceEditor(QWidget *parent)
     // every keystroke. This one does the same work at a cost that does not grow with the line.
     disconnect(this, SIGNAL(SCN_UPDATEUI(int)), this, SLOT(handleUpdateUI(int)));
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &SourceEditor::onUpdateUi);
+    connect(this, &QsciScintillaBase::SCN_MODIFYATTEMPTRO, this,
+            &SourceEditor::readOnlyEditAttempted);
     watchChanges();
     updateMarginWidth();
 }
@@ -267,13 +269,14 @@ void SourceEditor::insertSnippet(const QString &text)
     replaceRange(SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND), text);
 }
 
-void SourceEditor::replaceRange(qint64 start, qint64 end, const QString &text)
+void SourceEditor::replaceRange(qint64 start, qint64 end, const QString &text, Caret caret)
 {
     const QByteArray bytes = text.toUtf8();
     SendScintilla(SCI_BEGINUNDOACTION);
     SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(start), static_cast<long>(end));
     SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
-    SendScintilla(SCI_GOTOPOS, SendScintilla(SCI_GETTARGETEND));
+    SendScintilla(SCI_GOTOPOS, caret == Caret::AtStart ? static_cast<long>(start)
+                                                       : SendScintilla(SCI_GETTARGETEND));
     SendScintilla(SCI_ENDUNDOACTION);
     SendScintilla(SCI_SCROLLCARET);
     settle();
@@ -690,6 +693,125 @@ void SourceEditor::goToLine(int line)
     SendScintilla(SCI_SCROLLCARET);
 }
 
+void SourceEditor::showLine(int line)
+{
+    const long last = SendScintilla(SCI_GETLINECOUNT) - 1;
+    const long target = std::clamp(long(line) - 1, 0L, last);
+    SendScintilla(SCI_ENSUREVISIBLEENFORCEPOLICY, static_cast<unsigned long>(target));
+    SendScintilla(SCI_GOTOLINE, static_cast<unsigned long>(target));
+    // Away from the window's edge when the jump was far.
+    SendScintilla(SCI_VERTICALCENTRECARET);
+}
+
+qint64 SourceEditor::textLength() const
+{
+    return SendScintilla(SCI_GETLENGTH);
+}
+
+qint64 SourceEditor::caretPosition() const
+{
+    return SendScintilla(SCI_GETCURRENTPOS);
+}
+
+std::pair<qint64, qint64> SourceEditor::selectedRange() const
+{
+    return {SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND)};
+}
+
+void SourceEditor::showRange(qint64 start, qint64 end)
+{
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
+    SendScintilla(SCI_ENSUREVISIBLEENFORCEPOLICY, static_cast<unsigned long>(line));
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), static_cast<long>(end));
+    SendScintilla(SCI_SCROLLRANGE, static_cast<unsigned long>(end), static_cast<long>(start));
+}
+
+void SourceEditor::goToPosition(qint64 position)
+{
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(position));
+}
+
+void SourceEditor::placeCaret(qint64 position)
+{
+    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
+}
+
+qint64 SourceEditor::positionAfter(qint64 position) const
+{
+    return SendScintilla(SCI_POSITIONAFTER, static_cast<unsigned long>(position));
+}
+
+qint64 SourceEditor::lineStart(int line) const
+{
+    return SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+}
+
+qint64 SourceEditor::lineEnd(int line) const
+{
+    return SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1));
+}
+
+QByteArrayView SourceEditor::utf8Range(qint64 start, qint64 end) const
+{
+    if (end <= start)
+        return {};
+    const auto *bytes = reinterpret_cast<const char *>(SendScintilla(
+        SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(end - start)));
+    return QByteArrayView(bytes, end - start);
+}
+
+std::pair<qint64, qint64> SourceEditor::rangeOnScreen(int extraLines) const
+{
+    const long firstVisible = SendScintilla(
+        SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(SendScintilla(SCI_GETFIRSTVISIBLELINE)));
+    const long lines = SendScintilla(SCI_LINESONSCREEN);
+    const long lineCount = SendScintilla(SCI_GETLINECOUNT);
+    const long firstLine = std::max(0L, firstVisible - extraLines);
+    const long lastLine = std::min(lineCount - 1, firstVisible + lines + extraLines);
+    return {SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine)),
+            SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(lastLine))};
+}
+
+void SourceEditor::defineIndicator(int indicator, IndicatorLook look, const QColor &colour,
+                                   int alpha)
+{
+    const auto number = static_cast<unsigned long>(indicator);
+    SendScintilla(
+        SCI_INDICSETSTYLE, number,
+        static_cast<long>(look == IndicatorLook::RoundBox ? INDIC_ROUNDBOX : INDIC_STRAIGHTBOX));
+    SendScintilla(SCI_INDICSETFORE, number, colour);
+    SendScintilla(SCI_INDICSETALPHA, number, static_cast<long>(alpha));
+    SendScintilla(SCI_INDICSETUNDER, number, 1L);
+}
+
+void SourceEditor::fillIndicator(int indicator, qint64 start, qint64 end)
+{
+    SendScintilla(SCI_SETINDICATORCURRENT, indicator);
+    SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start),
+                  static_cast<long>(end - start));
+}
+
+void SourceEditor::clearIndicator(int indicator, qint64 start, qint64 end)
+{
+    SendScintilla(SCI_SETINDICATORCURRENT, indicator);
+    SendScintilla(SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(start),
+                  static_cast<long>(end - start));
+}
+
+std::optional<std::pair<qint64, qint64>> SourceEditor::firstIndicatorRun(int indicator) const
+{
+    const auto number = static_cast<unsigned long>(indicator);
+    const long length = SendScintilla(SCI_GETLENGTH);
+    long start = 0;
+    if (!SendScintilla(SCI_INDICATORVALUEAT, number, 0L))
+        start = SendScintilla(SCI_INDICATOREND, number, 0L);
+    if (start >= length || !SendScintilla(SCI_INDICATORVALUEAT, number, start))
+        return std::nullopt;
+    // A run to the end of the text reports no end of its own.
+    const long end = SendScintilla(SCI_INDICATOREND, number, start);
+    return std::pair<qint64, qint64>(start, end > start ? end : length);
+}
+
 int SourceEditor::lineCount() const
 {
     return SendScintilla(SCI_GETLINECOUNT);
@@ -727,7 +849,7 @@ int SourceEditor::caretColumn() const
     return int(column) + 1;
 }
 
-void SourceEditor::onUpdateUi()
+void SourceEditor::onUpdateUi(int updated)
 {
     const long caret = SendScintilla(SCI_GETCURRENTPOS);
     if (caret != m_lastCaret) {
@@ -738,6 +860,8 @@ void SourceEditor::onUpdateUi()
     }
     reportCaret();
     matchBraces();
+    if (updated & SC_UPDATE_V_SCROLL)
+        emit scrolledVertically();
 }
 
 // The text arriving in a shown load is the shown text growing: a screen reader hears it as it

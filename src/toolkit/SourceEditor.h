@@ -8,13 +8,17 @@
 #include <QByteArrayView>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QTimer;
 
 class QsciLexer;
 
 // The document's text: QScintilla in UTF-8 mode, with HTML/ASP/JavaScript/VBScript or CSS
-// colouring. insertSnippet is the one way commands put text in.
+// colouring. insertSnippet and replaceRange are the ways commands put text in. The one door to
+// the engine: nothing outside this class sends it messages, so features say what they need
+// through the methods below and an engine upgrade stays in here.
 class SourceEditor : public QsciScintilla
 {
     Q_OBJECT
@@ -32,8 +36,16 @@ public:
     // Replaces the selection, or inserts at the caret; the caret ends behind the text and
     // nothing is selected. One undo step.
     void insertSnippet(const QString &text);
-    // Replaces the bytes start..end with `text` as one undo step; the caret ends behind it.
-    void replaceRange(qint64 start, qint64 end, const QString &text);
+    // Where replaceRange leaves the caret.
+    enum class Caret
+    {
+        AfterText,
+        AtStart
+    };
+    // Replaces the bytes start..end with `text` as one undo step; the caret ends behind it
+    // (or at `start`), nothing selected, in view.
+    void replaceRange(qint64 start, qint64 end, const QString &text,
+                      Caret caret = Caret::AfterText);
     // The commands that put text back or in report it before they return, as insertSnippet.
     void undo() override;
     void redo() override;
@@ -93,6 +105,43 @@ public:
 
     // Caret to the start of a line (from 1, clamped to the text), scrolled into view.
     void goToLine(int line);
+    // The same as a jump from afar: the line is unfolded and the caret centred in the view.
+    void showLine(int line);
+
+    // Positions below count UTF-8 bytes from the start of the text, as the engine does.
+    qint64 textLength() const;
+    qint64 caretPosition() const;
+    // The selection's start and end (start <= end; equal when nothing is selected).
+    std::pair<qint64, qint64> selectedRange() const;
+    // Selects start..end, the caret at the end, unfolded and scrolled so the whole of it shows.
+    void showRange(qint64 start, qint64 end);
+    // Caret to `position`, nothing selected, scrolled into view.
+    void goToPosition(qint64 position);
+    // Caret to `position`, nothing selected; the view stays where it is.
+    void placeCaret(qint64 position);
+    // The position one character on (the end of the text stays the end).
+    qint64 positionAfter(qint64 position) const;
+    // Where a line (from 1) starts, and where its text ends before the line end.
+    qint64 lineStart(int line) const;
+    qint64 lineEnd(int line) const;
+    // The bytes start..end, without a copy; valid until the next change.
+    QByteArrayView utf8Range(qint64 start, qint64 end) const;
+    // The bytes of the lines on screen, with `extraLines` more either side.
+    std::pair<qint64, qint64> rangeOnScreen(int extraLines) const;
+
+    // Indicators: marks that move with the text they lie on. Numbers 8 to 31 are free for
+    // features (StrikeOutIndicator is the editor's own).
+    enum class IndicatorLook
+    {
+        RoundBox,
+        StraightBox
+    };
+    // Drawn under the text, `colour` at `alpha` (0..255).
+    void defineIndicator(int indicator, IndicatorLook look, const QColor &colour, int alpha);
+    void fillIndicator(int indicator, qint64 start, qint64 end);
+    void clearIndicator(int indicator, qint64 start, qint64 end);
+    // The first stretch the indicator marks, or nothing.
+    std::optional<std::pair<qint64, qint64>> firstIndicatorRun(int indicator) const;
     // The loaded text has a line too long to colour and lay out in full at every keystroke.
     bool hasVeryLongLines() const { return m_veryLongLines; }
     // Lines longer than this many bytes count as very long. A text with one is shown
@@ -144,6 +193,10 @@ signals:
     void documentLoaded();
     // The text became read-only (while a page loads) or editable again.
     void readOnlyChanged(bool readOnly);
+    // The user tried to change the text while it was read-only.
+    void readOnlyEditAttempted();
+    // The view scrolled up or down.
+    void scrolledVertically();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -151,7 +204,7 @@ protected:
 
 private:
     void onModified(int position, int type, int length);
-    void onUpdateUi();
+    void onUpdateUi(int updated);
     void matchBraces();
     long countCharacters(long from, long to) const;
     void finishLoad(bool caretToStart = true);
