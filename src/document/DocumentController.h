@@ -10,11 +10,13 @@
 #include <memory>
 #include <optional>
 
+class DocumentLoader;
 class SourceEditor;
 class UiServices;
 class QWidget;
 
-// The one document: New, Open, Save, the ask-to-save prompt and the modified flag.
+// The one document: New, Open, Save, the ask-to-save prompt and the modified flag; large
+// files load through a DocumentLoader.
 // "Modified" means the text differs from the file on disk: every change sets it, a
 // successful save or open clears it. The size of the text in its encoding is kept from the
 // editor's change notifications, never by reading the whole text.
@@ -90,7 +92,6 @@ public:
     // Where the open and save dialogs start when they have no file name: the folder of the
     // last file opened or saved, remembered from an earlier run at start-up.
     void setDialogFolder(const QString &folder) { m_dialogFolder = folder; }
-    QString dialogFolder() const { return m_dialogFolder; }
 
 signals:
     void modifiedChanged(bool modified);
@@ -119,9 +120,7 @@ private:
     // `remark`: said in the status bar once the file is open.
     bool loadFile(const QString &path, bool keepCaretLine, const QString &remark = {});
     bool refusedWhileLoading(const QString &why);
-    struct Load;
-    void runLoad(Load &load);
-    bool completeLoad(Load &load);
+    bool completeLoad(DocumentLoader &load);
     void onLoadDone(quint64 generation);
     void showLoadProgress(quint64 generation, int percent);
     enum class OverwriteAnswer
@@ -144,7 +143,7 @@ private:
     qint64 m_byteSize = 0;
     qint64 m_largeFileSize = DocumentFile::LargeFileSize;
     qint64 m_backgroundLoadSize = qint64(1) << 20;
-    std::unique_ptr<Load> m_load;
+    std::unique_ptr<DocumentLoader> m_load;
     quint64 m_loadGeneration = 0;
     bool m_deciding = false; // a loaded text waits for the user's word
     bool m_modified = false;
