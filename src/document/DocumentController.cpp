@@ -24,8 +24,9 @@ SourceEditor::Language languageFor(const QString &path)
 
 } // namespace
 
-DocumentController::DocumentController(SourceEditor *editor, UiServices *ui, QWidget *dialogParent)
-    : QObject(editor), m_editor(editor), m_ui(ui), m_dialogParent(dialogParent)
+DocumentController::DocumentController(SourceEditor *editor, UiServices *ui, QWidget *dialogParent,
+                                       QObject *parent)
+    : QObject(parent), m_editor(editor), m_ui(ui), m_dialogParent(dialogParent)
 {
     m_byteSize = Encodings::encodedSize(m_editor->utf8Text(), m_encoding);
     connect(m_editor, &SourceEditor::textInserted, this, [this](QByteArrayView utf8) {
@@ -41,7 +42,8 @@ DocumentController::DocumentController(SourceEditor *editor, UiServices *ui, QWi
 
 DocumentController::~DocumentController()
 {
-    // The editor may be half gone: only stop the reading and free what it filled.
+    // A load still running stops while this object is whole, and gives the editor its
+    // previous text back: the editor outlives its controller.
     m_load.reset();
 }
 

@@ -15,8 +15,8 @@ class SourceEditor;
 class UiServices;
 class QWidget;
 
-// The one document: New, Open, Save, the ask-to-save prompt and the modified flag; large
-// files load through a DocumentLoader.
+// A document's file work: New, Open, Save, the ask-to-save prompt and the modified flag, the
+// background load (DocumentLoader) and the watch on the file on disk. Owned by its Document.
 // "Modified" means the text differs from the file on disk: every change sets it, a
 // successful save or open clears it. The size of the text in its encoding is kept from the
 // editor's change notifications, never by reading the whole text.
@@ -25,7 +25,8 @@ class DocumentController : public QObject
     Q_OBJECT
 
 public:
-    DocumentController(SourceEditor *editor, UiServices *ui, QWidget *dialogParent);
+    DocumentController(SourceEditor *editor, UiServices *ui, QWidget *dialogParent,
+                       QObject *parent = nullptr);
     ~DocumentController() override;
 
     // The prompt before New, Open and closing; true when the caller must stop. A Yes whose
