@@ -315,8 +315,7 @@ int main(int argc, char *argv[])
 
     // Crash recovery on the big page: what the UI thread pays for a copy (the snapshot),
     // and the write that runs beside it.
-    auto *keeper = new RecoveryKeeper(window.document(), window.editor(), &ui, &window,
-                                      dir.filePath(u"recovery"_s));
+    auto *keeper = window.keepRecoveryCopies(dir.filePath(u"recovery"_s));
     double snapshot = 1e300;
     double recoveryWrite = 1e300;
     for (int i = 0; i < 3; ++i) {

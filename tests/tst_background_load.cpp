@@ -6,6 +6,7 @@
 #include "core/ActionIds.h"
 #include "core/DocumentFile.h"
 #include "core/RecoveryFile.h"
+#include "document/Document.h"
 #include "document/DocumentController.h"
 #include "document/RecoveryKeeper.h"
 #include "document/StatusBar.h"
@@ -136,6 +137,7 @@ private slots:
     void aReloadKeepsTheCaretLineAndHasTheLastWord();
     void theRecoveryCopyNeverHoldsALoadingText();
     void aVeryLongLineShowsPlainUntilDropped();
+    void aDocumentGoesWithItsEditorMidLoad();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -523,8 +525,7 @@ void BackgroundLoadTest::theRecoveryCopyNeverHoldsALoadingText()
     ScriptedUiServices ui;
     MainWindow window(&ui);
     window.document()->setBackgroundLoadSize(4096);
-    auto *keeper = new RecoveryKeeper(window.document(), window.editor(), &ui, &window,
-                                      m_dir->filePath(u"recovery"_s));
+    auto *keeper = window.keepRecoveryCopies(m_dir->filePath(u"recovery"_s));
     QVERIFY(keeper->isActive());
     window.editor()->insertSnippet(u"<p>我的修改</p>"_s);
     const QByteArray mine = window.editor()->utf8Copy();
@@ -589,6 +590,30 @@ void BackgroundLoadTest::aVeryLongLineShowsPlainUntilDropped()
     QVERIFY(editor->isPlain());
     QVERIFY(editor->hasVeryLongLines());
     QVERIFY(editor->viewport()->updatesEnabled());
+}
+
+void BackgroundLoadTest::aDocumentGoesWithItsEditorMidLoad()
+{
+    const QString large = m_dir->filePath(u"large.html"_s);
+    writeFile(large, largePage());
+    ScriptedUiServices ui;
+    QWidget window;
+    auto *document = new Document(&ui, &window);
+    const QPointer<SourceEditor> editor = document->editor();
+    QCOMPARE(editor->parentWidget(), &window);
+    DocumentController *controller = document->controller();
+    controller->setBackgroundLoadSize(4096);
+    QVERIFY(controller->openFile(large));
+    while (editor->utf8Text().isEmpty() && controller->showArrivedText()) {
+    }
+    QVERIFY(controller->isLoading());
+    QVERIFY(!editor->utf8Text().isEmpty());
+
+    // The reading stops and the editor goes with its document, not with the window.
+    delete document;
+    QVERIFY(editor.isNull());
+    QVERIFY(window.findChildren<SourceEditor *>().isEmpty());
+    QCOMPARE(ui.unexpected, 0);
 }
 
 QTEST_MAIN(BackgroundLoadTest)

@@ -5,6 +5,7 @@
 #include "core/RecoveryFile.h"
 #include "document/DocumentController.h"
 #include "document/RecoveryKeeper.h"
+#include "document/StatusBar.h"
 #include "ScriptedUiServices.h"
 #include "TestKit.h"
 #include "toolkit/SourceEditor.h"
@@ -42,7 +43,7 @@ int runTypingChild(int argc, char *argv[])
     const QString page = QString::fromLocal8Bit(argv[3]);
     ScriptedUiServices ui;
     MainWindow window(&ui);
-    auto *keeper = new RecoveryKeeper(window.document(), window.editor(), &ui, &window, folder);
+    auto *keeper = window.keepRecoveryCopies(folder);
     if (!window.openAtStart(page))
         return 2;
     window.show();
@@ -69,6 +70,7 @@ private slots:
     void leftoverAnswers_data();
     void leftoverAnswers();
     void leftoverOfAnUnsavedDocumentComesBackUnnamed();
+    void anUnusableFolderIsToldAndTheEditorWorksOn();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -104,8 +106,7 @@ void CrashRecoveryTest::killedInstanceIsOfferedInTheNextOne()
         // The child is alive: another instance leaves its copy alone.
         ScriptedUiServices ui;
         MainWindow window(&ui);
-        auto *keeper =
-            new RecoveryKeeper(window.document(), window.editor(), &ui, &window, m_folder);
+        auto *keeper = window.keepRecoveryCopies(m_folder);
         keeper->offerLeftovers();
         QVERIFY(ui.choiceButtons.isEmpty());
         QCOMPARE(recoveryFiles(m_folder).size(), 1);
@@ -117,7 +118,7 @@ void CrashRecoveryTest::killedInstanceIsOfferedInTheNextOne()
 
     ScriptedUiServices ui;
     MainWindow window(&ui);
-    auto *keeper = new RecoveryKeeper(window.document(), window.editor(), &ui, &window, m_folder);
+    auto *keeper = window.keepRecoveryCopies(m_folder);
     ui.choiceAnswers.enqueue(0); // 恢复
     keeper->offerLeftovers();
 
@@ -152,8 +153,7 @@ void CrashRecoveryTest::copyFollowsTypingAndGoesWithSaveNewOpenAndExit()
     writeFile(page, "<p>x</p>\n");
     ScriptedUiServices ui;
     auto window = std::make_unique<MainWindow>(&ui);
-    auto *keeper =
-        new RecoveryKeeper(window->document(), window->editor(), &ui, window.get(), m_folder);
+    auto *keeper = window->keepRecoveryCopies(m_folder);
     QVERIFY(keeper->isActive());
     SourceEditor *editor = window->editor();
     DocumentController *document = window->document();
@@ -209,7 +209,7 @@ void CrashRecoveryTest::copyIsWrittenAfterAPauseInTyping()
 {
     ScriptedUiServices ui;
     MainWindow window(&ui);
-    auto *keeper = new RecoveryKeeper(window.document(), window.editor(), &ui, &window, m_folder);
+    auto *keeper = window.keepRecoveryCopies(m_folder);
     QSignalSpy written(keeper, &RecoveryKeeper::written);
     window.editor()->insertSnippet(u"typed"_s);
     QVERIFY(!QFile::exists(keeper->ownFile()));
@@ -257,7 +257,7 @@ void CrashRecoveryTest::leftoverAnswers()
     ScriptedUiServices ui;
     MainWindow window(&ui);
     const QString before = TestKit::wholeText(window.editor());
-    auto *keeper = new RecoveryKeeper(window.document(), window.editor(), &ui, &window, m_folder);
+    auto *keeper = window.keepRecoveryCopies(m_folder);
     if (offered)
         ui.choiceAnswers.enqueue(choice);
     keeper->offerLeftovers();
@@ -289,7 +289,7 @@ void CrashRecoveryTest::leftoverOfAnUnsavedDocumentComesBackUnnamed()
              QString());
     ScriptedUiServices ui;
     MainWindow window(&ui);
-    auto *keeper = new RecoveryKeeper(window.document(), window.editor(), &ui, &window, m_folder);
+    auto *keeper = window.keepRecoveryCopies(m_folder);
     ui.choiceAnswers.enqueue(0);
     keeper->offerLeftovers();
     QVERIFY(ui.questions.constFirst().contains(u"（未保存过的新文档）"_s));
@@ -302,6 +302,26 @@ void CrashRecoveryTest::leftoverOfAnUnsavedDocumentComesBackUnnamed()
     QVERIFY(window.document()->saveDocumentAs());
     QCOMPARE(ui.saveRequests.constFirst().initialPath, QString());
     QCOMPARE(readFile(saved), "\xB1\xED");
+}
+
+void CrashRecoveryTest::anUnusableFolderIsToldAndTheEditorWorksOn()
+{
+    // A file stands where the folder would be made.
+    writeFile(m_dir->filePath(u"state"_s), "not a folder");
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    RecoveryKeeper *keeper = window.keepRecoveryCopies(m_folder);
+    QVERIFY(!keeper->isActive());
+    QCOMPARE(window.statusPanels()->note(),
+             u"无法使用恢复文件夹“%1”：程序意外退出时，未保存的文本将无法恢复。"_s.arg(
+                 QDir::toNativeSeparators(m_folder)));
+
+    window.editor()->insertSnippet(u"<p>表</p>"_s);
+    keeper->writeNow();
+    keeper->waitForWrites();
+    QVERIFY(window.document()->isModified());
+    QVERIFY(!QFileInfo(m_folder).exists());
+    QCOMPARE(ui.unexpected, 0);
 }
 
 int main(int argc, char *argv[])

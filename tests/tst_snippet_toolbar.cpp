@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "core/ActionIds.h"
 #include "core/FixedSnippets.h"
+#include "document/Document.h"
 #include "document/DocumentController.h"
 #include "ScriptedUiServices.h"
 #include "snippets/SnippetToolbar.h"
@@ -66,9 +67,11 @@ void SnippetToolbarTest::init()
     m_commands = new CommandRegistry;
     m_host = new QWidget;
     m_host->resize(702, 300);
-    m_editor = new SourceEditor(m_host);
+    // Goes with the host, and takes its editor along.
+    auto *document = new Document(&m_ui, m_host, m_host);
+    m_editor = document->editor();
     m_editor->setGeometry(0, 70, 702, 200);
-    m_document = new DocumentController(m_editor, &m_ui, m_host);
+    m_document = document->controller();
     for (const FixedSnippets::Snippet &snippet : FixedSnippets::all()) {
         m_commands->add({snippet.actionId, [this, pieces = snippet.pieces] {
                              for (const QString &piece : pieces)

@@ -4,11 +4,13 @@
 #include "core/ActionIds.h"
 #include "core/MenuTable.h"
 #include "core/WindowPlacement.h"
+#include "document/Document.h"
 #include "document/DocumentController.h"
 #include "document/FindReplacePanel.h"
 #include "document/LivePreviewPane.h"
 #include "document/MarkupCheckPanel.h"
 #include "document/RecentFilesMenu.h"
+#include "document/RecoveryKeeper.h"
 #include "document/StatusBar.h"
 #include "snippets/ReferencePanel.h"
 #include "snippets/SnippetToolbar.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -47,7 +50,6 @@ MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
     // The pop-up menu opens as a window of its own; screen readers find it through the program.
     ApplicationAccessible::install();
     createLayout();
-    m_document = new DocumentController(m_editor, m_ui, this);
     m_statusBar = new StatusBar(m_editor, m_document, this);
     setStatusBar(m_statusBar);
     registerCommands();
@@ -84,7 +86,15 @@ MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
     updateEditStates();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The documents go while the window is whole: a load still running hands its editor the
+    // previous text back, and a clean exit removes the recovery copy.
+    m_editor->viewport()->removeEventFilter(this);
+    m_editor = nullptr;
+    m_document = nullptr;
+    m_documents.clear();
+}
 
 void MainWindow::applySettings()
 {
@@ -129,7 +139,9 @@ void MainWindow::createLayout()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_referencePanel = new ReferencePanel(central);
-    m_editor = new SourceEditor(central);
+    m_documents.push_back(std::make_unique<Document>(m_ui, this));
+    m_editor = currentDocument()->editor();
+    m_document = currentDocument()->controller();
     row->addWidget(m_referencePanel);
     row->addWidget(m_editor, 1);
     column->addLayout(row, 1);
@@ -240,6 +252,19 @@ void MainWindow::toggleLivePreview()
         m_preview->refresh();
     }
     m_editor->setFocus();
+}
+
+RecoveryKeeper *MainWindow::keepRecoveryCopies(const QString &folder)
+{
+    RecoveryKeeper *keeper = currentDocument()->keepRecoveryCopies(folder);
+    connect(keeper, &RecoveryKeeper::notice, this,
+            [this](const QString &text) { m_statusBar->showNote(text, NoticeMs); });
+    if (!keeper->isActive()) {
+        m_statusBar->showNote(
+            u"无法使用恢复文件夹“%1”：程序意外退出时，未保存的文本将无法恢复。"_s.arg(
+                QDir::toNativeSeparators(folder)));
+    }
+    return keeper;
 }
 
 bool MainWindow::openAtStart(const QString &path)

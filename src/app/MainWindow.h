@@ -6,7 +6,9 @@
 #include <QMultiHash>
 
 #include <memory>
+#include <vector>
 
+class Document;
 class DocumentController;
 class FindReplacePanel;
 class RecentFilesMenu;
@@ -17,6 +19,7 @@ class QSplitter;
 class MarkupCheckPanel;
 class QMenu;
 class QMimeData;
+class RecoveryKeeper;
 class ReferencePanel;
 class SnippetToolbar;
 class SourceEditor;
@@ -40,6 +43,9 @@ public:
     // Replaces the start-up page with a file named on the command line or dropped on the window.
     bool openAtStart(const QString &path);
 
+    // The document shown; the window holds one for now.
+    Document *currentDocument() const { return m_documents.front().get(); }
+    // The current document's editor and its file work.
     SourceEditor *editor() const { return m_editor; }
     DocumentController *document() const { return m_document; }
     StatusBar *statusPanels() const { return m_statusBar; }
@@ -56,6 +62,10 @@ public:
     const CommandRegistry &commands() const { return m_commands; }
     // The menu bar's actions for a command id (the context menu's are separate).
     QList<QAction *> menuActions(const QString &id) const { return m_menuActions.values(id); }
+
+    // Keeps recovery copies of the current document in `folder`, with the keeper's remarks in
+    // the status bar; says there, and keeps saying, when the folder cannot be used.
+    RecoveryKeeper *keepRecoveryCopies(const QString &folder);
 
     // The right-click: the context menu at the mouse.
     void showEditorPopupMenu(const QPoint &globalPos);
@@ -84,6 +94,7 @@ private:
     void toggleLivePreview();
 
     UiServices *m_ui;
+    std::vector<std::unique_ptr<Document>> m_documents;
     SourceEditor *m_editor = nullptr;
     SnippetToolbar *m_toolbar = nullptr;
     ReferencePanel *m_referencePanel = nullptr;

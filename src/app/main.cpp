@@ -1,7 +1,6 @@
 #include "app/ExtraWindows.h"
 #include "app/MainWindow.h"
 #include "document/RecoveryKeeper.h"
-#include "document/StatusBar.h"
 #include "toolkit/Pictures.h"
 #include "toolkit/QtUiServices.h"
 #include "toolkit/Settings.h"
@@ -89,18 +88,8 @@ int main(int argc, char *argv[])
     Settings settings(ownConfig ? parser.value(u"config"_s) : Settings::defaultPath());
     QtUiServices ui;
     MainWindow window(&ui, &settings);
-    // Destroyed before the window: a clean exit removes the recovery copy.
-    RecoveryKeeper recovery(window.document(), window.editor(), &ui, &window,
-                            RecoveryKeeper::defaultFolder());
-    QObject::connect(&recovery, &RecoveryKeeper::notice, &window, [&window](const QString &text) {
-        window.statusPanels()->showNote(text, MainWindow::NoticeMs);
-    });
+    RecoveryKeeper *recovery = window.keepRecoveryCopies(RecoveryKeeper::defaultFolder());
     window.show();
-    if (!recovery.isActive()) {
-        window.statusPanels()->showNote(
-            u"无法使用恢复文件夹“%1”：程序意外退出时，未保存的文本将无法恢复。"_s.arg(
-                QDir::toNativeSeparators(RecoveryKeeper::defaultFolder())));
-    }
     const QStringList files = parser.positionalArguments();
     // Extra windows keep the settings file this one was given.
     const QStringList shared =
@@ -111,6 +100,6 @@ int main(int argc, char *argv[])
     if (!files.isEmpty())
         window.openAtStart(files.constFirst());
     // Once the window is up: text left by a crash is offered.
-    QTimer::singleShot(0, &window, [&recovery] { recovery.offerLeftovers(); });
+    QTimer::singleShot(0, recovery, [recovery] { recovery->offerLeftovers(); });
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "core/DocumentFile.h"
 #include "core/FileFilters.h"
 #include "core/Templates.h"
+#include "document/DocumentLoader.h"
 #include "toolkit/SourceEditor.h"
 #include "toolkit/UiServices.h"
 
@@ -10,126 +11,22 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
-#include <atomic>
-#include <condition_variable>
-#include <cstring>
-#include <deque>
-#include <mutex>
-#include <thread>
-#include <vector>
-
 using namespace Qt::StringLiterals;
 
-// A file being read into a fresh document: shown as it fills when read in the background,
-// made the editor's only once whole and accepted.
-struct DocumentController::Load
+namespace {
+
+// The colouring a file's name asks for: a style sheet by its extension, a page otherwise.
+SourceEditor::Language languageFor(const QString &path)
 {
-    QString path;
-    bool keepCaretLine = false;
-    int caretLine = 1; // of the text shown before
-    QString remark;    // the status bar's last word once the file is open
-    DiskStamp stamp;
-    qint64 size = 0;
-    quint64 generation = 0;
-    std::unique_ptr<SourceEditor::Loader> loader;
-    std::atomic<bool> cancelled = false;
-    std::atomic<bool> noMemory = false;
-    QString refused; // what the user tried meanwhile, and why it waits
-    int percent = -1;
-    ReadResult result;
-
-    // The worker reads and decodes; the UI thread puts the pieces into the document, which
-    // belongs to it. A few pieces wait at most, so memory stays a few slices, and their
-    // buffers go round again: fresh memory costs more than the copy into it.
-    struct Piece
-    {
-        bool restart = false;
-        QByteArray utf8;
-    };
-    static constexpr size_t MaxWaiting = 8;
-    std::thread worker;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<Piece> waiting;
-    std::vector<QByteArray> spare;
-    bool done = false;
-
-    // On the worker: a piece holding a copy of `utf8`, in a buffer used before if there is one.
-    Piece copyOf(QByteArrayView utf8)
-    {
-        Piece piece;
-        {
-            const std::lock_guard lock(mutex);
-            if (!spare.empty()) {
-                piece.utf8 = std::move(spare.back());
-                spare.pop_back();
-            }
-        }
-        piece.utf8.resize(utf8.size());
-        std::memcpy(piece.utf8.data(), utf8.data(), size_t(utf8.size()));
-        return piece;
-    }
-
-    // On the worker: queues a piece; true when it was the first waiting (the UI thread needs
-    // a nudge). False when the load was cancelled meanwhile.
-    bool queue(Piece piece, bool &first)
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return waiting.size() < MaxWaiting || cancelled; });
-        if (cancelled)
-            return false;
-        first = waiting.empty();
-        waiting.push_back(std::move(piece));
-        changed.notify_all();
-        return true;
-    }
-    // On the UI thread: puts the waiting pieces into the document.
-    void take()
-    {
-        std::deque<Piece> pieces;
-        {
-            const std::lock_guard lock(mutex);
-            pieces.swap(waiting);
-        }
-        changed.notify_all();
-        for (Piece &piece : pieces) {
-            if (cancelled)
-                return;
-            const bool ok = piece.restart ? loader->restart() : loader->append(piece.utf8);
-            if (!ok) {
-                noMemory = true;
-                cancelled = true;
-                changed.notify_all();
-            }
-        }
-        const std::lock_guard lock(mutex);
-        for (Piece &piece : pieces) {
-            if (!piece.restart && spare.size() < MaxWaiting + 2)
-                spare.push_back(std::move(piece.utf8));
-        }
-    }
-    void stop()
-    {
-        {
-            const std::lock_guard lock(mutex);
-            cancelled = true;
-        }
-        changed.notify_all();
-        if (worker.joinable())
-            worker.join();
-    }
-
-    ~Load() { stop(); }
-};
-
-DocumentController::~DocumentController()
-{
-    // The editor may be half gone: only stop the reading and free what it filled.
-    m_load.reset();
+    return path.endsWith(u".css"_s, Qt::CaseInsensitive) ? SourceEditor::Language::Css
+                                                         : SourceEditor::Language::Html;
 }
 
-DocumentController::DocumentController(SourceEditor *editor, UiServices *ui, QWidget *dialogParent)
-    : QObject(editor), m_editor(editor), m_ui(ui), m_dialogParent(dialogParent)
+} // namespace
+
+DocumentController::DocumentController(SourceEditor *editor, UiServices *ui, QWidget *dialogParent,
+                                       QObject *parent)
+    : QObject(parent), m_editor(editor), m_ui(ui), m_dialogParent(dialogParent)
 {
     m_byteSize = Encodings::encodedSize(m_editor->utf8Text(), m_encoding);
     connect(m_editor, &SourceEditor::textInserted, this, [this](QByteArrayView utf8) {
@@ -141,6 +38,13 @@ DocumentController::DocumentController(SourceEditor *editor, UiServices *ui, QWi
     connect(m_editor, &SourceEditor::textAboutToChange, this, [this] { setModified(true); });
     connect(m_editor, &SourceEditor::readOnlyEditAttempted, this,
             [this] { refusedWhileLoading(u"文件打开完成之前不能修改文本"_s); });
+}
+
+DocumentController::~DocumentController()
+{
+    // A load still running stops while this object is whole, and gives the editor its
+    // previous text back: the editor outlives its controller.
+    m_load.reset();
 }
 
 bool DocumentController::askToSave()
@@ -221,7 +125,7 @@ bool DocumentController::loadFile(const QString &path, bool keepCaretLine, const
 {
     cancelLoad();
     const QString shown = QDir::toNativeSeparators(path);
-    auto load = std::make_unique<Load>();
+    auto load = std::make_unique<DocumentLoader>();
     load->path = path;
     load->keepCaretLine = keepCaretLine;
     load->caretLine = m_editor->caretLine();
@@ -244,41 +148,19 @@ bool DocumentController::loadFile(const QString &path, bool keepCaretLine, const
     }
     if (load->size <= m_backgroundLoadSize) {
         load->loader = m_editor->createLoader(load->size);
-        runLoad(*load);
+        load->read();
         return completeLoad(*load);
     }
     // The new text shows as it arrives, read-only; the old one is kept aside until the new
     // one is whole and accepted.
     load->loader = m_editor->createLoader(load->size, true);
-    load->generation = ++m_loadGeneration;
-    Load *running = load.get();
+    const quint64 generation = load->generation = ++m_loadGeneration;
     m_load = std::move(load);
-    showLoadProgress(running->generation, 0);
-    running->worker = std::thread([this, running] {
-        runLoad(*running);
-        {
-            const std::lock_guard lock(running->mutex);
-            running->done = true;
-        }
-        running->changed.notify_all();
-        QMetaObject::invokeMethod(
-            this, [this, generation = running->generation] { onLoadDone(generation); },
-            Qt::QueuedConnection);
-    });
-    return true;
-}
-
-// Reads and decodes into the load's document. A large file is read on a worker thread that
-// hands the pieces over to the UI thread.
-void DocumentController::runLoad(Load &load)
-{
-    const bool background = load.generation != 0;
-    const quint64 generation = load.generation;
-    const auto hand = [this, &load, generation](Load::Piece piece) {
-        bool first = false;
-        if (!load.queue(std::move(piece), first))
-            return false;
-        if (first)
+    showLoadProgress(generation, 0);
+    // Called on the worker: each report reaches this thread as a queued call, and is dropped
+    // there when its load is no longer the one running.
+    m_load->start({
+        [this, generation] {
             QMetaObject::invokeMethod(
                 this,
                 [this, generation] {
@@ -286,49 +168,18 @@ void DocumentController::runLoad(Load &load)
                         m_load->take();
                 },
                 Qt::QueuedConnection);
-        return true;
-    };
-    int posted = 0;
-    // The text's size is not known before it is decoded; what the first slices decode to
-    // tells it closely enough, for most pages, to make the room for it once, off the UI thread.
-    qint64 decoded = 0;
-    bool reserved = false;
-    const TextSink sink{
-        [&](QByteArrayView utf8) {
-            if (load.cancelled)
-                return false;
-            decoded += utf8.size();
-            if (background)
-                return hand(load.copyOf(utf8));
-            if (!load.loader->append(utf8)) {
-                load.noMemory = true;
-                return false;
-            }
-            return true;
         },
-        [&] {
-            if (load.cancelled)
-                return false;
-            decoded = 0;
-            return background ? hand({true, {}}) : load.loader->restart();
-        },
-        [&](qint64 done, qint64 total) {
-            if (!background || total <= 0)
-                return;
-            if (!reserved && decoded > 0 && done > 0) {
-                reserved = true;
-                const double ratio = double(decoded) / double(done);
-                load.loader->reserve(qint64(double(total) * ratio * 1.02) + (qint64(1) << 20));
-            }
-            const int percent = int(std::min<qint64>(99, done * 100 / total));
-            if (percent == posted)
-                return;
-            posted = percent;
+        [this, generation](int percent) {
             QMetaObject::invokeMethod(
                 this, [this, generation, percent] { showLoadProgress(generation, percent); },
                 Qt::QueuedConnection);
-        }};
-    load.result = DocumentFile::read(load.path, -1, sink);
+        },
+        [this, generation] {
+            QMetaObject::invokeMethod(
+                this, [this, generation] { onLoadDone(generation); }, Qt::QueuedConnection);
+        },
+    });
+    return true;
 }
 
 void DocumentController::showLoadProgress(quint64 generation, int percent)
@@ -365,12 +216,7 @@ bool DocumentController::showArrivedText()
 {
     if (!m_load)
         return false;
-    {
-        std::unique_lock lock(m_load->mutex);
-        m_load->changed.wait(
-            lock, [this] { return !m_load->waiting.empty() || m_load->done || m_load->cancelled; });
-    }
-    m_load->take();
+    m_load->takeArrived();
     return true;
 }
 
@@ -378,20 +224,8 @@ void DocumentController::finishLoading()
 {
     if (!m_load)
         return;
-    // Take the pieces as they come until the worker is through.
-    for (;;) {
-        m_load->take();
-        std::unique_lock lock(m_load->mutex);
-        if (m_load->done && m_load->waiting.empty())
-            break;
-        m_load->changed.wait(
-            lock, [this] { return !m_load->waiting.empty() || m_load->done || m_load->cancelled; });
-        if (m_load->cancelled && !m_load->done && m_load->waiting.empty())
-            break; // out of memory: the worker stops at its next piece
-    }
-    const std::unique_ptr<Load> load = std::move(m_load);
-    if (load->worker.joinable())
-        load->worker.join();
+    m_load->takeAll();
+    const std::unique_ptr<DocumentLoader> load = std::move(m_load);
     if (load->noMemory)
         load->result.ok = false;
     emit notice(QString());
@@ -413,7 +247,7 @@ void DocumentController::cancelLoad()
 }
 
 // Shows the loaded document, or reports why not.
-bool DocumentController::completeLoad(Load &load)
+bool DocumentController::completeLoad(DocumentLoader &load)
 {
     const QString &path = load.path;
     const QString shown = QDir::toNativeSeparators(path);
@@ -449,9 +283,7 @@ bool DocumentController::completeLoad(Load &load)
     m_byteSize = doc.byteSize >= 0 ? doc.byteSize
                                    : Encodings::encodedSize(m_editor->utf8Text(), doc.encoding);
     m_editor->setLineEnding(doc.lineEnding);
-    m_editor->setLanguage(path.endsWith(u".css"_s, Qt::CaseInsensitive)
-                              ? SourceEditor::Language::Css
-                              : SourceEditor::Language::Html);
+    m_editor->setLanguage(languageFor(path));
     if (load.keepCaretLine && caretUntouched)
         m_editor->goToLine(load.caretLine);
     resetIdentity(path, doc.encoding, doc.declaration);
@@ -474,9 +306,7 @@ void DocumentController::restoreRecovered(QByteArrayView utf8, const QString &pa
                                           TextEncoding encoding, LineEnding lineEnding,
                                           const DiskStamp &stamp)
 {
-    m_editor->setLanguage(path.endsWith(u".css"_s, Qt::CaseInsensitive)
-                              ? SourceEditor::Language::Css
-                              : SourceEditor::Language::Html);
+    m_editor->setLanguage(languageFor(path));
     m_editor->loadUtf8(utf8);
     m_byteSize = Encodings::encodedSize(utf8, encoding);
     m_editor->setLineEnding(lineEnding);

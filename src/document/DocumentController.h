@@ -10,11 +10,13 @@
 #include <memory>
 #include <optional>
 
+class DocumentLoader;
 class SourceEditor;
 class UiServices;
 class QWidget;
 
-// The one document: New, Open, Save, the ask-to-save prompt and the modified flag.
+// A document's file work: New, Open, Save, the ask-to-save prompt and the modified flag, the
+// background load (DocumentLoader) and the watch on the file on disk. Owned by its Document.
 // "Modified" means the text differs from the file on disk: every change sets it, a
 // successful save or open clears it. The size of the text in its encoding is kept from the
 // editor's change notifications, never by reading the whole text.
@@ -23,7 +25,8 @@ class DocumentController : public QObject
     Q_OBJECT
 
 public:
-    DocumentController(SourceEditor *editor, UiServices *ui, QWidget *dialogParent);
+    DocumentController(SourceEditor *editor, UiServices *ui, QWidget *dialogParent,
+                       QObject *parent = nullptr);
     ~DocumentController() override;
 
     // The prompt before New, Open and closing; true when the caller must stop. A Yes whose
@@ -90,7 +93,6 @@ public:
     // Where the open and save dialogs start when they have no file name: the folder of the
     // last file opened or saved, remembered from an earlier run at start-up.
     void setDialogFolder(const QString &folder) { m_dialogFolder = folder; }
-    QString dialogFolder() const { return m_dialogFolder; }
 
 signals:
     void modifiedChanged(bool modified);
@@ -119,9 +121,7 @@ private:
     // `remark`: said in the status bar once the file is open.
     bool loadFile(const QString &path, bool keepCaretLine, const QString &remark = {});
     bool refusedWhileLoading(const QString &why);
-    struct Load;
-    void runLoad(Load &load);
-    bool completeLoad(Load &load);
+    bool completeLoad(DocumentLoader &load);
     void onLoadDone(quint64 generation);
     void showLoadProgress(quint64 generation, int percent);
     enum class OverwriteAnswer
@@ -144,7 +144,7 @@ private:
     qint64 m_byteSize = 0;
     qint64 m_largeFileSize = DocumentFile::LargeFileSize;
     qint64 m_backgroundLoadSize = qint64(1) << 20;
-    std::unique_ptr<Load> m_load;
+    std::unique_ptr<DocumentLoader> m_load;
     quint64 m_loadGeneration = 0;
     bool m_deciding = false; // a loaded text waits for the user's word
     bool m_modified = false;

@@ -39,8 +39,8 @@ std::unique_ptr<QLockFile> tryLock(const QString &path)
 } // namespace
 
 RecoveryKeeper::RecoveryKeeper(DocumentController *document, SourceEditor *editor, UiServices *ui,
-                               QWidget *dialogParent, const QString &folder)
-    : QObject(document), m_document(document), m_editor(editor), m_ui(ui),
+                               QWidget *dialogParent, const QString &folder, QObject *parent)
+    : QObject(parent), m_document(document), m_editor(editor), m_ui(ui),
       m_dialogParent(dialogParent), m_folder(folder)
 {
     m_pool.setMaxThreadCount(1);

@@ -25,7 +25,7 @@ class RecoveryKeeper : public QObject
 
 public:
     RecoveryKeeper(DocumentController *document, SourceEditor *editor, UiServices *ui,
-                   QWidget *dialogParent, const QString &folder);
+                   QWidget *dialogParent, const QString &folder, QObject *parent = nullptr);
     // A clean exit: the copy goes.
     ~RecoveryKeeper() override;
 
