@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "core/ActionIds.h"
+#include "DialogDriving.h"
 #include "document/FindReplacePanel.h"
 #include "document/StatusBar.h"
 #include "ScriptedUiServices.h"
@@ -24,11 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QAction *menuAction(MainWindow &window, const char *id)
-{
-    const QList<QAction *> actions = window.menuActions(QString::fromLatin1(id));
-    return actions.isEmpty() ? nullptr : actions.constFirst();
-}
+using TestKit::menuAction;
 
 // A window with `text` as its document, shown so that the panel can take focus.
 struct Fixture
@@ -55,16 +52,7 @@ struct Fixture
     void check(const char *box, bool on) const { child<QCheckBox>(box)->setChecked(on); }
     void type(const char *combo, const QString &text) const
     {
-        QLineEdit *edit = child<QComboBox>(combo)->lineEdit();
-        edit->clear();
-        // QTest types ASCII only; other text arrives as an input method would put it.
-        bool ascii = true;
-        for (QChar c : text)
-            ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
-        if (ascii)
-            QTest::keyClicks(edit, text);
-        else
-            edit->insert(text);
+        DialogDriving::typeInto(child<QComboBox>(combo), text);
     }
 };
 
