@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <memory>
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +45,7 @@ void open(const DialogCatalogue::Reedit &reedit, std::shared_ptr<const Target> t
         [write, target, editor, remark] {
             // The dialog holds the window, but a reload from disk may still have come.
             if (!unchanged(editor, target->utf8)) {
-                remark(u"文本已经改变，标签没有替换"_s);
+                remark(QCoreApplication::translate("EditTag", "文本已经改变，标签没有替换"));
                 return;
             }
             const TagEdit::Replacement edited = write(target->text, target->site);
@@ -64,7 +65,7 @@ void openAtCaret(const DialogContext &context, const std::function<void(QString)
 {
     SourceEditor *editor = context.editor;
     if (editor->isReadOnly()) {
-        remark(u"文件打开完成之前不能修改文本"_s);
+        remark(QCoreApplication::translate("EditTag", "文件打开完成之前不能修改文本"));
         return;
     }
     auto target = std::make_shared<Target>();
@@ -74,14 +75,14 @@ void openAtCaret(const DialogContext &context, const std::function<void(QString)
     const qsizetype caret = target->map.toUtf16(editor->caretPosition());
     const std::optional<TagEdit::Site> site = TagEdit::siteAt(target->text, caret);
     if (!site) {
-        remark(u"光标处没有可以编辑的标签"_s);
+        remark(QCoreApplication::translate("EditTag", "光标处没有可以编辑的标签"));
         return;
     }
     target->site = *site;
 
     const DialogCatalogue::Row *row = DialogCatalogue::forTag(site->kind);
     if (!row || !row->reedit) {
-        remark(u"光标处没有可以编辑的标签"_s);
+        remark(QCoreApplication::translate("EditTag", "光标处没有可以编辑的标签"));
         return;
     }
     open(row->reedit(context, target->text, target->site), target, context, remark);

@@ -33,8 +33,10 @@ void open(const QStringList &paths, UiServices *ui, QWidget *parent,
     }
     if (failed.isEmpty())
         return;
-    ui->showError(parent, u"打开"_s,
-                  u"无法启动新的 Pagewick 窗口来打开下列文件：\n%1"_s.arg(failed.join(u'\n')));
+    ui->showError(parent, QCoreApplication::translate("ExtraWindows", "打开"),
+                  QCoreApplication::translate("ExtraWindows",
+                                              "无法启动新的 Pagewick 窗口来打开下列文件：\n%1")
+                      .arg(failed.join(u'\n')));
 }
 
 } // namespace ExtraWindows

@@ -260,9 +260,8 @@ RecoveryKeeper *MainWindow::keepRecoveryCopies(const QString &folder)
     connect(keeper, &RecoveryKeeper::notice, this,
             [this](const QString &text) { m_statusBar->showNote(text, NoticeMs); });
     if (!keeper->isActive()) {
-        m_statusBar->showNote(
-            u"无法使用恢复文件夹“%1”：程序意外退出时，未保存的文本将无法恢复。"_s.arg(
-                QDir::toNativeSeparators(folder)));
+        m_statusBar->showNote(tr("无法使用恢复文件夹“%1”：程序意外退出时，未保存的文本将无法恢复。")
+                                  .arg(QDir::toNativeSeparators(folder)));
     }
     return keeper;
 }

@@ -19,15 +19,19 @@ namespace {
 
 void describe(QCommandLineParser &parser)
 {
-    parser.setApplicationDescription(u"Pagewick：手写网页（HTML、ASP、CSS）的源代码编辑器"_s);
+    parser.setApplicationDescription(
+        QCoreApplication::translate("main", "Pagewick：手写网页（HTML、ASP、CSS）的源代码编辑器"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(u"文件"_s, u"启动时打开的文件；第二个起每个文件各开一个窗口"_s,
-                                 u"[文件...]"_s);
-    parser.addOption(QCommandLineOption(u"config"_s,
-                                        u"从这个 INI 文件读取并保存设置（默认：%1）"_s.arg(
-                                            QDir::toNativeSeparators(Settings::defaultPath())),
-                                        u"文件"_s));
+    parser.addPositionalArgument(
+        QCoreApplication::translate("main", "文件"),
+        QCoreApplication::translate("main", "启动时打开的文件；第二个起每个文件各开一个窗口"),
+        QCoreApplication::translate("main", "[文件...]"));
+    parser.addOption(QCommandLineOption(
+        u"config"_s,
+        QCoreApplication::translate("main", "从这个 INI 文件读取并保存设置（默认：%1）")
+            .arg(QDir::toNativeSeparators(Settings::defaultPath())),
+        QCoreApplication::translate("main", "文件")));
 }
 
 void setIdentity()

@@ -37,7 +37,7 @@ DocumentController::DocumentController(SourceEditor *editor, UiServices *ui, QWi
     });
     connect(m_editor, &SourceEditor::textAboutToChange, this, [this] { setModified(true); });
     connect(m_editor, &SourceEditor::readOnlyEditAttempted, this,
-            [this] { refusedWhileLoading(u"文件打开完成之前不能修改文本"_s); });
+            [this] { refusedWhileLoading(tr("文件打开完成之前不能修改文本")); });
 }
 
 DocumentController::~DocumentController()
@@ -53,7 +53,7 @@ bool DocumentController::askToSave()
     // new text is not whole yet: there is nothing to ask about.
     if (!m_modified || isLoading())
         return false;
-    switch (m_ui->askYesNoCancel(m_dialogParent, u"询问"_s, u"文件已经被修改，是否保存？"_s)) {
+    switch (m_ui->askYesNoCancel(m_dialogParent, tr("询问"), tr("文件已经被修改，是否保存？"))) {
     case UiServices::Answer::Yes:
         return !saveDocumentAs();
     case UiServices::Answer::No:
@@ -108,7 +108,7 @@ void DocumentController::openDocument()
     if (askToSave())
         return;
     const auto path =
-        m_ui->chooseOpenFile(m_dialogParent, u"打开"_s, pickerStart(),
+        m_ui->chooseOpenFile(m_dialogParent, tr("打开"), pickerStart(),
                              FileFilters::toNameFilters(FileFilters::documentFilter()));
     if (!path)
         return;
@@ -138,10 +138,10 @@ bool DocumentController::loadFile(const QString &path, bool keepCaretLine, const
         const auto megabytes = [](qint64 bytes) {
             return QString::number((bytes + (1 << 20) - 1) >> 20);
         };
-        if (!m_ui->askYesNo(
-                m_dialogParent, u"打开文件"_s,
-                u"文件“%1”有 %2 MB，打开它大约要占用 %3 MB 内存，并要等一会儿。"
-                "仍要打开吗？"_s.arg(shown, megabytes(load->size),
+        if (!m_ui->askYesNo(m_dialogParent, tr("打开文件"),
+                            tr("文件“%1”有 %2 MB，打开它大约要占用 %3 MB 内存，并要等一会儿。"
+                               "仍要打开吗？")
+                                .arg(shown, megabytes(load->size),
                                      megabytes(DocumentFile::memoryToOpen(load->size))))) {
             return false;
         }
@@ -187,9 +187,9 @@ void DocumentController::showLoadProgress(quint64 generation, int percent)
     if (!m_load || m_load->generation != generation)
         return;
     m_load->percent = percent;
-    QString text = u"正在打开… %1%"_s.arg(std::max(0, percent));
+    QString text = tr("正在打开… %1%").arg(std::max(0, percent));
     if (!m_load->refused.isEmpty())
-        text += u"　"_s + m_load->refused;
+        text += tr("　") + m_load->refused;
     emit notice(text);
 }
 
@@ -254,24 +254,25 @@ bool DocumentController::completeLoad(DocumentLoader &load)
     ReadResult &result = load.result;
     if (!result.ok) {
         load.loader.reset(); // the old text is back before the reason is told
-        const QString reason = load.noMemory ? u"内存不足"_s : result.error;
+        const QString reason = load.noMemory ? tr("内存不足") : result.error;
         if (load.noMemory || !result.stopped)
-            m_ui->showError(m_dialogParent, u"打开文件"_s,
-                            u"无法打开文件“%1”：%2"_s.arg(shown, reason));
+            m_ui->showError(m_dialogParent, tr("打开文件"),
+                            tr("无法打开文件“%1”：%2").arg(shown, reason));
         return false;
     }
     const DecodedDocument &doc = result.document;
     const QString encodingName = Encodings::displayName(doc.encoding);
     // Where the first bad unit is, when the decoder knows: a UTF-16 file keeps every other byte.
     const QString lossQuestion =
-        doc.firstLoss >= 0
-            ? u"文件“%1”中有不能按 %2 解读的字节，第一处在字节偏移 %3（0x%4）处。"
-              "打开后这些字节会显示为替换字符，保存时写成替换字符，其余字节不变。"
-              "仍要打开吗？"_s.arg(shown, encodingName, QString::number(doc.firstLoss),
-                                   QString::number(doc.firstLoss, 16).toUpper())
-            : u"文件“%1”中有不能按 %2 解读的字节。打开后这些字节会显示为替换字符，"
-              "保存时不能还原。仍要打开吗？"_s.arg(shown, encodingName);
-    if (!doc.lossless && !m_ui->askYesNo(m_dialogParent, u"打开文件"_s, lossQuestion)) {
+        doc.firstLoss >= 0 ? tr("文件“%1”中有不能按 %2 解读的字节，第一处在字节偏移 %3（0x%4）处。"
+                                "打开后这些字节会显示为替换字符，保存时写成替换字符，其余字节不变。"
+                                "仍要打开吗？")
+                                 .arg(shown, encodingName, QString::number(doc.firstLoss),
+                                      QString::number(doc.firstLoss, 16).toUpper())
+                           : tr("文件“%1”中有不能按 %2 解读的字节。打开后这些字节会显示为替换字符，"
+                                "保存时不能还原。仍要打开吗？")
+                                 .arg(shown, encodingName);
+    if (!doc.lossless && !m_ui->askYesNo(m_dialogParent, tr("打开文件"), lossQuestion)) {
         load.loader.reset();
         return false;
     }
@@ -293,10 +294,10 @@ bool DocumentController::completeLoad(DocumentLoader &load)
     m_dialogFolder = QFileInfo(path).absolutePath();
     emit fileUsed(path);
     if (m_editor->hasVeryLongLines())
-        emit notice(u"此文件含有很长的行：为保持流畅，这些行不着色，只显示开头的一部分。"_s);
+        emit notice(tr("此文件含有很长的行：为保持流畅，这些行不着色，只显示开头的一部分。"));
     if (m_contradicted)
-        emit notice(u"文件“%1”声明的编码是 %2，内容却是 %3：已按 %3 打开，保存时也用 %3。"_s.arg(
-            shown, m_contradicted->label, encodingName));
+        emit notice(tr("文件“%1”声明的编码是 %2，内容却是 %3：已按 %3 打开，保存时也用 %3。")
+                        .arg(shown, m_contradicted->label, encodingName));
     if (!load.remark.isEmpty())
         emit notice(load.remark);
     return true;
@@ -342,26 +343,26 @@ void DocumentController::checkDiskChange()
         // Our text is now the only copy: closing must ask to save it.
         setModified(true);
         const int choice = m_ui->askChoice(
-            m_dialogParent, u"文件已被删除"_s,
-            u"文件“%1”已被其他程序删除或移走。\n编辑器中的文本仍在，保存即可重新写入。"_s.arg(
-                shown),
-            {u"保留"_s, u"另存为..."_s});
+            m_dialogParent, tr("文件已被删除"),
+            tr("文件“%1”已被其他程序删除或移走。\n编辑器中的文本仍在，保存即可重新写入。")
+                .arg(shown),
+            {tr("保留"), tr("另存为...")});
         if (choice == 1)
             saveDocumentAs();
         return;
     }
     if (!m_modified) {
-        loadFile(m_filePath, true, u"文件“%1”已被其他程序修改，已重新载入。"_s.arg(shown));
+        loadFile(m_filePath, true, tr("文件“%1”已被其他程序修改，已重新载入。").arg(shown));
         return;
     }
     const int choice = m_ui->askChoice(
-        m_dialogParent, u"文件已被修改"_s,
-        u"文件“%1”已被其他程序修改。\n重新载入会丢失您尚未保存的修改。"_s.arg(shown),
-        {u"保留我的修改"_s, u"重新载入"_s});
+        m_dialogParent, tr("文件已被修改"),
+        tr("文件“%1”已被其他程序修改。\n重新载入会丢失您尚未保存的修改。").arg(shown),
+        {tr("保留我的修改"), tr("重新载入")});
     if (choice != 1)
         return;
-    if (m_ui->askYesNo(m_dialogParent, u"重新载入"_s,
-                       u"重新载入将丢弃您对“%1”尚未保存的全部修改，确定吗？"_s.arg(shown)))
+    if (m_ui->askYesNo(m_dialogParent, tr("重新载入"),
+                       tr("重新载入将丢弃您对“%1”尚未保存的全部修改，确定吗？").arg(shown)))
         loadFile(m_filePath, true);
 }
 
@@ -376,10 +377,10 @@ DocumentController::confirmOverwriteOfChange(const QString &path)
     if (!now.exists || now == m_diskStamp)
         return OverwriteAnswer::Proceed;
     const int choice =
-        m_ui->askChoice(m_dialogParent, u"保存文件"_s,
-                        u"文件“%1”在打开之后已被其他程序修改。\n保存会覆盖那些修改。"_s.arg(
-                            QDir::toNativeSeparators(path)),
-                        {u"另存为..."_s, u"仍然保存"_s, u"取消"_s});
+        m_ui->askChoice(m_dialogParent, tr("保存文件"),
+                        tr("文件“%1”在打开之后已被其他程序修改。\n保存会覆盖那些修改。")
+                            .arg(QDir::toNativeSeparators(path)),
+                        {tr("另存为..."), tr("仍然保存"), tr("取消")});
     switch (choice) {
     case 0:
         return OverwriteAnswer::OtherName;
@@ -392,10 +393,10 @@ DocumentController::confirmOverwriteOfChange(const QString &path)
 
 bool DocumentController::saveDocumentAs()
 {
-    if (refusedWhileLoading(u"文件打开完成之前不能保存"_s))
+    if (refusedWhileLoading(tr("文件打开完成之前不能保存")))
         return false;
     const auto path =
-        m_ui->chooseSaveFile(m_dialogParent, u"保存"_s, pickerStart(),
+        m_ui->chooseSaveFile(m_dialogParent, tr("保存"), pickerStart(),
                              FileFilters::toNameFilters(FileFilters::documentFilter()));
     if (!path)
         return false;
@@ -407,7 +408,7 @@ bool DocumentController::saveDocumentAs()
 bool DocumentController::saveToFile(const QString &path)
 {
     // The text shown is not whole yet: it must never go over a file.
-    if (refusedWhileLoading(u"文件打开完成之前不能保存"_s))
+    if (refusedWhileLoading(tr("文件打开完成之前不能保存")))
         return false;
     const QString shown = QDir::toNativeSeparators(path);
     switch (confirmOverwriteOfChange(path)) {
@@ -415,7 +416,7 @@ bool DocumentController::saveToFile(const QString &path)
         break;
     case OverwriteAnswer::OtherName: {
         const auto other =
-            m_ui->chooseSaveFile(m_dialogParent, u"另存为"_s, path,
+            m_ui->chooseSaveFile(m_dialogParent, tr("另存为"), path,
                                  FileFilters::toNameFilters(FileFilters::documentFilter()));
         return other && saveToFile(*other);
     }
@@ -427,17 +428,19 @@ bool DocumentController::saveToFile(const QString &path)
     // The folder takes no temporary file, or no backup could be made of a file with several
     // names, but the file itself may be written: offer that.
     if (!error.isEmpty() && (noBackup || DocumentFile::needsInPlaceWrite(path))) {
-        if (!m_ui->askYesNo(m_dialogParent, u"保存文件"_s,
-                            u"无法安全保存文件“%1”：%2。\n\n"
-                            "可以直接改写这个文件。磁盘空间不足时文件会保持原样；"
-                            "但改写中途若程序或电脑停止，文件可能只写了一部分。"
-                            "要直接改写吗？"_s.arg(shown, error))) {
+        if (!m_ui->askYesNo(m_dialogParent, tr("保存文件"),
+                            tr("无法安全保存文件“%1”：%2。\n\n"
+                               "可以直接改写这个文件。磁盘空间不足时文件会保持原样；"
+                               "但改写中途若程序或电脑停止，文件可能只写了一部分。"
+                               "要直接改写吗？")
+                                .arg(shown, error))) {
             return false;
         }
         error = DocumentFile::saveInPlace(path, m_editor->utf8Text(), m_encoding);
     }
     if (!error.isEmpty()) {
-        m_ui->showError(m_dialogParent, u"保存文件"_s, u"无法保存文件“%1”：%2"_s.arg(shown, error));
+        m_ui->showError(m_dialogParent, tr("保存文件"),
+                        tr("无法保存文件“%1”：%2").arg(shown, error));
         return false;
     }
     resetIdentity(path, m_encoding, textDeclaration());

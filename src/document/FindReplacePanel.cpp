@@ -58,7 +58,7 @@ FindReplacePanel::FindReplacePanel(SourceEditor *editor, Settings *settings, QWi
     : QWidget(parent), m_editor(editor), m_settings(settings)
 {
     setObjectName(u"FindReplacePanel"_s);
-    setAccessibleName(u"查找和替换"_s);
+    setAccessibleName(tr("查找和替换"));
     buildLayout();
 
     m_editor->defineIndicator(MatchIndicator, SourceEditor::IndicatorLook::RoundBox,
@@ -107,12 +107,12 @@ void FindReplacePanel::buildLayout()
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setVerticalSpacing(3);
 
-    auto *findLabel = new QLabel(u"查找："_s, this);
-    m_findCombo = historyCombo(u"findCombo"_s, u"查找"_s, m_settings->findHistory(), this);
+    auto *findLabel = new QLabel(tr("查找："), this);
+    m_findCombo = historyCombo(u"findCombo"_s, tr("查找"), m_settings->findHistory(), this);
     findLabel->setBuddy(m_findCombo);
-    m_replaceLabel = new QLabel(u"替换为："_s, this);
+    m_replaceLabel = new QLabel(tr("替换为："), this);
     m_replaceCombo =
-        historyCombo(u"replaceCombo"_s, u"替换为"_s, m_settings->replaceHistory(), this);
+        historyCombo(u"replaceCombo"_s, tr("替换为"), m_settings->replaceHistory(), this);
     m_replaceLabel->setBuddy(m_replaceCombo);
     m_findCombo->setEditText({});
     m_replaceCombo->setEditText({});
@@ -123,15 +123,15 @@ void FindReplacePanel::buildLayout()
         b->setAutoDefault(false);
         return b;
     };
-    QPushButton *nextButton = button(u"findNextButton"_s, u"查找下一个"_s);
-    QPushButton *previousButton = button(u"findPreviousButton"_s, u"查找上一个"_s);
-    m_replaceButton = button(u"replaceButton"_s, u"替换"_s);
-    m_replaceAllButton = button(u"replaceAllButton"_s, u"全部替换"_s);
+    QPushButton *nextButton = button(u"findNextButton"_s, tr("查找下一个"));
+    QPushButton *previousButton = button(u"findPreviousButton"_s, tr("查找上一个"));
+    m_replaceButton = button(u"replaceButton"_s, tr("替换"));
+    m_replaceAllButton = button(u"replaceAllButton"_s, tr("全部替换"));
     auto *closeButton = new QToolButton(this);
     closeButton->setObjectName(u"closeFindButton"_s);
-    closeButton->setText(u"×"_s);
-    closeButton->setToolTip(u"关闭"_s);
-    closeButton->setAccessibleName(u"关闭查找"_s);
+    closeButton->setText(tr("×"));
+    closeButton->setToolTip(tr("关闭"));
+    closeButton->setAccessibleName(tr("关闭查找"));
     closeButton->setAutoRaise(true);
 
     auto check = [this](const QString &name, const QString &text, const QString &key) {
@@ -140,19 +140,19 @@ void FindReplacePanel::buildLayout()
         box->setChecked(key.isEmpty() ? false : m_settings->findSwitch(key));
         return box;
     };
-    m_caseCheck = check(u"caseCheck"_s, u"区分大小写"_s, u"caseSensitive"_s);
-    m_wordCheck = check(u"wholeWordCheck"_s, u"全字匹配"_s, u"wholeWord"_s);
-    m_regexCheck = check(u"regexCheck"_s, u"正则表达式"_s, u"regex"_s);
-    m_selectionCheck = check(u"inSelectionCheck"_s, u"仅在选区"_s, {});
-    m_wrapCheck = check(u"wrapCheck"_s, u"循环查找"_s, {});
+    m_caseCheck = check(u"caseCheck"_s, tr("区分大小写"), u"caseSensitive"_s);
+    m_wordCheck = check(u"wholeWordCheck"_s, tr("全字匹配"), u"wholeWord"_s);
+    m_regexCheck = check(u"regexCheck"_s, tr("正则表达式"), u"regex"_s);
+    m_selectionCheck = check(u"inSelectionCheck"_s, tr("仅在选区"), {});
+    m_wrapCheck = check(u"wrapCheck"_s, tr("循环查找"), {});
     m_wrapCheck->setChecked(!m_settings->findSwitch(u"noWrap"_s));
-    m_downRadio = new QRadioButton(u"向下"_s, this);
+    m_downRadio = new QRadioButton(tr("向下"), this);
     m_downRadio->setObjectName(u"downRadio"_s);
     m_downRadio->setChecked(true);
-    m_upRadio = new QRadioButton(u"向上"_s, this);
+    m_upRadio = new QRadioButton(tr("向上"), this);
     m_upRadio->setObjectName(u"upRadio"_s);
 
-    m_messageLabel = new NoteLabel(u"查找结果"_s, this);
+    m_messageLabel = new NoteLabel(tr("查找结果"), this);
     m_messageLabel->setObjectName(u"findMessageLabel"_s);
     m_messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_messageLabel->heardIn(m_findCombo); // the focus stays in the search field as one searches
@@ -417,12 +417,12 @@ bool FindReplacePanel::find(bool forward)
         }
     }
     if (!match) {
-        note(u"找不到“%1”"_s.arg(searchText()));
+        note(tr("找不到“%1”").arg(searchText()));
         return false;
     }
     m_editor->showRange(m_map.toByte(match->start), m_map.toByte(match->end()));
     if (wrapped)
-        note(forward ? u"已到达末尾，从开头继续查找"_s : u"已到达开头，从末尾继续查找"_s);
+        note(forward ? tr("已到达末尾，从开头继续查找") : tr("已到达开头，从末尾继续查找"));
     else if (m_countFresh)
         showCount(); // the text and the search are as counted: no need to count again
     else if (isVisible())
@@ -478,7 +478,7 @@ qsizetype FindReplacePanel::replaceAll()
     const TextSearch::ReplaceAll result =
         search.replaceAll(text, m_replaceCombo->currentText(), from, to);
     if (result.count == 0) {
-        note(u"找不到“%1”"_s.arg(searchText()));
+        note(tr("找不到“%1”").arg(searchText()));
         return 0;
     }
     const qint64 start = m_map.toByte(result.span.start);
@@ -490,10 +490,10 @@ qsizetype FindReplacePanel::replaceAll()
         const qint64 newEnd = range->second + m_editor->textLength() - lengthBefore;
         m_editor->fillIndicator(ScopeIndicator, range->first, newEnd);
     }
-    note(u"已替换 %1 处"_s.arg(result.count));
+    note(tr("已替换 %1 处").arg(result.count));
     refreshMatches();
     // Keep the count note visible; refreshMatches would put the match count there.
-    setMessage(u"已替换 %1 处"_s.arg(result.count));
+    setMessage(tr("已替换 %1 处").arg(result.count));
     return result.count;
 }
 
@@ -536,8 +536,8 @@ void FindReplacePanel::refreshMatches()
 
 void FindReplacePanel::showCount()
 {
-    setMessage(m_matchCount == 0 ? u"找不到“%1”"_s.arg(searchText())
-                                 : u"共 %1 处匹配"_s.arg(m_matchCount));
+    setMessage(m_matchCount == 0 ? tr("找不到“%1”").arg(searchText())
+                                 : tr("共 %1 处匹配").arg(m_matchCount));
 }
 
 void FindReplacePanel::clearHighlights()
@@ -584,7 +584,7 @@ void FindReplacePanel::setScopeFromSelection()
     if (end <= start) {
         const QSignalBlocker block(m_selectionCheck);
         m_selectionCheck->setChecked(false);
-        setMessage(u"请先选定要查找的范围"_s);
+        setMessage(tr("请先选定要查找的范围"));
         return;
     }
     m_editor->fillIndicator(ScopeIndicator, start, end);

@@ -63,15 +63,16 @@ void show(UiServices *ui, QWidget *parent, const QStringList &directories)
         QStringList tried;
         for (const QString &dir : directories)
             tried << QDir::toNativeSeparators(manualIn(dir));
-        ui->showError(parent, u"即时帮助"_s,
-                      u"找不到帮助文件 %1。已查找：\n%2"_s.arg(QString::fromLatin1(FileName),
-                                                               tried.join(u'\n')));
+        ui->showError(parent, QCoreApplication::translate("HelpManual", "即时帮助"),
+                      QCoreApplication::translate("HelpManual", "找不到帮助文件 %1。已查找：\n%2")
+                          .arg(QString::fromLatin1(FileName), tried.join(u'\n')));
         return;
     }
     if (!ui->openWithDesktop(path)) {
         ui->showError(
-            parent, u"即时帮助"_s,
-            u"无法用默认的浏览程序打开帮助文件“%1”。"_s.arg(QDir::toNativeSeparators(path)));
+            parent, QCoreApplication::translate("HelpManual", "即时帮助"),
+            QCoreApplication::translate("HelpManual", "无法用默认的浏览程序打开帮助文件“%1”。")
+                .arg(QDir::toNativeSeparators(path)));
     }
 }
 

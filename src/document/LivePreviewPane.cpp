@@ -32,15 +32,15 @@ LivePreviewPane::LivePreviewPane(SourceEditor *editor, DocumentController *docum
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 0);
-    m_pause = new QCheckBox(u"暂停"_s, this);
+    m_pause = new QCheckBox(tr("暂停"), this);
     m_pause->setObjectName(u"pauseCheck"_s);
-    m_allowOutside = new QCheckBox(u"允许外部资源"_s, this);
+    m_allowOutside = new QCheckBox(tr("允许外部资源"), this);
     m_allowOutside->setObjectName(u"allowOutsideCheck"_s);
-    m_allowOutside->setToolTip(u"允许预览读取网络和文档文件夹以外的文件"_s);
+    m_allowOutside->setToolTip(tr("允许预览读取网络和文档文件夹以外的文件"));
     m_allowOutside->setChecked(m_settings && m_settings->previewAllowsOutside());
-    m_refresh = new QPushButton(u"刷新"_s, this);
+    m_refresh = new QPushButton(tr("刷新"), this);
     m_refresh->setObjectName(u"refreshButton"_s);
-    m_openInBrowser = new QPushButton(u"在浏览器中打开"_s, this);
+    m_openInBrowser = new QPushButton(tr("在浏览器中打开"), this);
     m_openInBrowser->setObjectName(u"openInBrowserButton"_s);
     bar->addWidget(m_pause);
     bar->addWidget(m_allowOutside);
@@ -54,7 +54,7 @@ LivePreviewPane::LivePreviewPane(SourceEditor *editor, DocumentController *docum
     m_note = new QLabel(this);
     m_note->setObjectName(u"previewNote"_s);
     m_note->setWordWrap(true);
-    m_reload = new QPushButton(u"重新加载"_s, this);
+    m_reload = new QPushButton(tr("重新加载"), this);
     m_reload->setObjectName(u"reloadButton"_s);
     m_reload->hide();
     noteRow->addWidget(m_note, 1);
@@ -69,10 +69,10 @@ LivePreviewPane::LivePreviewPane(SourceEditor *editor, DocumentController *docum
     if (m_engine) {
         column->addWidget(m_engine->widget(), 1);
         m_engine->setHandlers({[this](bool ok) { emit refreshed(ok); },
-                               [this] { rendererGone(u"预览的渲染进程意外退出。"_s); },
+                               [this] { rendererGone(tr("预览的渲染进程意外退出。")); },
                                [this] {
-                                   rendererGone(u"页面的脚本长时间没有响应，预览已停止。"
-                                                "修改文本或按“重新加载”再试。"_s);
+                                   rendererGone(tr("页面的脚本长时间没有响应，预览已停止。"
+                                                   "修改文本或按“重新加载”再试。"));
                                }});
     } else {
         auto *failure = new QLabel(problem.headline + problem.reason, this);
@@ -168,9 +168,9 @@ void LivePreviewPane::updateNote()
 {
     QStringList notes;
     if (m_document->filePath().isEmpty())
-        notes << u"文档尚未保存，相对链接无法解析。"_s;
+        notes << tr("文档尚未保存，相对链接无法解析。");
     if (m_editor->length() > ManualRefreshBytes)
-        notes << u"页面超过 5 MB，请按“刷新”更新预览。"_s;
+        notes << tr("页面超过 5 MB，请按“刷新”更新预览。");
     m_note->setText(notes.join(u' '));
     m_note->setVisible(!notes.isEmpty() || m_reload->isVisible());
 }
@@ -208,11 +208,11 @@ void LivePreviewPane::openInBrowser()
         const QByteArray bytes = DocumentFile::encode(m_editor->utf8Text(), m_document->encoding());
         if (!m_browserCopies->isValid() || !file.open(QIODevice::WriteOnly) ||
             file.write(bytes) != bytes.size() || !file.commit()) {
-            m_ui->showError(this, u"在浏览器中打开"_s,
-                            u"无法写入临时文件 %1：%2"_s.arg(path, file.errorString()));
+            m_ui->showError(this, tr("在浏览器中打开"),
+                            tr("无法写入临时文件 %1：%2").arg(path, file.errorString()));
             return;
         }
     }
     if (!m_ui->openWithDesktop(path))
-        m_ui->showError(this, u"在浏览器中打开"_s, u"无法用浏览器打开 %1。"_s.arg(path));
+        m_ui->showError(this, tr("在浏览器中打开"), tr("无法用浏览器打开 %1。").arg(path));
 }

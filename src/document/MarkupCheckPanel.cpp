@@ -13,18 +13,18 @@ using namespace Qt::StringLiterals;
 
 MarkupCheckPanel::MarkupCheckPanel(SourceEditor *editor, DocumentController *document,
                                    QWidget *parent)
-    : QDockWidget(u"检查标签"_s, parent), m_editor(editor), m_document(document)
+    : QDockWidget(tr("检查标签"), parent), m_editor(editor), m_document(document)
 {
     setObjectName(u"MarkupCheckPanel"_s);
     auto *body = new QWidget(this);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(4, 4, 4, 4);
-    m_status = new NoteLabel(u"检查结果"_s, body);
+    m_status = new NoteLabel(tr("检查结果"), body);
     m_status->setObjectName(u"markupCheckStatus"_s);
     m_list = new QTreeWidget(body);
     m_list->setObjectName(u"markupProblemList"_s);
-    m_list->setAccessibleName(u"标签问题"_s);
-    m_list->setHeaderLabels({u"行"_s, u"列"_s, u"问题"_s, u"说明"_s});
+    m_list->setAccessibleName(tr("标签问题"));
+    m_list->setHeaderLabels({tr("行"), tr("列"), tr("问题"), tr("说明")});
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -50,7 +50,7 @@ void MarkupCheckPanel::checkNow()
 {
     show();
     raise();
-    m_status->setNote(u"正在检查…"_s);
+    m_status->setNote(tr("正在检查…"));
     if (m_watcher.isRunning()) {
         // The text changed under the running check: check once more when it is done.
         m_again = true;
@@ -83,8 +83,8 @@ void MarkupCheckPanel::showResult()
         items.append(item);
     }
     m_list->addTopLevelItems(items);
-    m_status->setNote(m_problems.isEmpty() ? u"没有发现问题。"_s
-                                           : u"发现 %1 个问题。"_s.arg(m_problems.size()));
+    m_status->setNote(m_problems.isEmpty() ? tr("没有发现问题。")
+                                           : tr("发现 %1 个问题。").arg(m_problems.size()));
     if (!items.isEmpty())
         m_list->setCurrentItem(items.constFirst());
     emit checked();

@@ -49,7 +49,7 @@ PreviewEngine *create(QWidget *parent, PreviewEngineCheck::Problem *problem)
     *problem = PreviewEngineCheck::check(PreviewEngineCheck::currentFacts());
     if (!problem->isEmpty())
         return nullptr;
-    problem->headline = u"无法启动预览："_s;
+    problem->headline = QCoreApplication::translate("PreviewEngineLoader", "无法启动预览：");
     QString *error = &problem->reason;
     const QStringList files = candidates();
     QString file;
@@ -60,8 +60,12 @@ PreviewEngine *create(QWidget *parent, PreviewEngineCheck::Problem *problem)
         }
     }
     if (file.isEmpty()) {
-        *error = u"找不到预览组件 %1（查找位置：%2）。请重新安装 Pagewick。"_s.arg(
-            QString::fromLatin1(FileName), QDir::toNativeSeparators(files.join(u"；"_s)));
+        *error =
+            QCoreApplication::translate("PreviewEngineLoader",
+                                        "找不到预览组件 %1（查找位置：%2）。请重新安装 Pagewick。")
+                .arg(QString::fromLatin1(FileName),
+                     QDir::toNativeSeparators(
+                         files.join(QCoreApplication::translate("PreviewEngineLoader", "；"))));
         return nullptr;
     }
     // One loader per file for the life of the program: the engine cannot be unloaded.
@@ -71,8 +75,8 @@ PreviewEngine *create(QWidget *parent, PreviewEngineCheck::Problem *problem)
         loader = new QPluginLoader(file);
     auto *factory = qobject_cast<PreviewEngineFactory *>(loader->instance());
     if (!factory) {
-        *error =
-            u"无法加载预览组件 %1：%2"_s.arg(QDir::toNativeSeparators(file), loader->errorString());
+        *error = QCoreApplication::translate("PreviewEngineLoader", "无法加载预览组件 %1：%2")
+                     .arg(QDir::toNativeSeparators(file), loader->errorString());
         return nullptr;
     }
     return factory->create(parent, error);

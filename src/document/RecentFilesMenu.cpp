@@ -43,8 +43,8 @@ void RecentFilesMenu::openRecent(const QString &path)
         files.removeAll(path);
         m_settings->setRecentFiles(files);
         m_ui->showError(
-            m_dialogParent, u"最近打开的文件"_s,
-            u"文件“%1”已不存在，已从列表中移除。"_s.arg(QDir::toNativeSeparators(path)));
+            m_dialogParent, tr("最近打开的文件"),
+            tr("文件“%1”已不存在，已从列表中移除。").arg(QDir::toNativeSeparators(path)));
         return;
     }
     if (m_document->askToSave())
@@ -72,11 +72,11 @@ void RecentFilesMenu::rebuild()
         connect(action, &QAction::triggered, this, [this, path] { openRecent(path); });
     }
     if (files.isEmpty()) {
-        QAction *none = m_menu->addAction(u"（无）"_s);
+        QAction *none = m_menu->addAction(tr("（无）"));
         none->setEnabled(false);
     }
     m_menu->addSeparator();
-    QAction *clearAction = m_menu->addAction(u"清除列表"_s);
+    QAction *clearAction = m_menu->addAction(tr("清除列表"));
     clearAction->setObjectName(u"clearRecentFiles"_s);
     clearAction->setEnabled(!files.isEmpty());
     connect(clearAction, &QAction::triggered, this, &RecentFilesMenu::clear);

@@ -146,7 +146,7 @@ void RecoveryKeeper::finishWrite(const QString &error)
         m_dirty = true; // try again with the next change or tick
         if (!m_complained) {
             m_complained = true;
-            emit notice(u"无法写入恢复文件：%1"_s.arg(error));
+            emit notice(tr("无法写入恢复文件：%1").arg(error));
         }
         return;
     }
@@ -192,17 +192,17 @@ void RecoveryKeeper::offerLeftovers()
         const auto info = RecoveryFile::readInfo(file);
         if (!info)
             continue; // not a file we can read: leave it be rather than lose it
-        const QString where =
-            info->path.isEmpty() ? u"（未保存过的新文档）"_s : QDir::toNativeSeparators(info->path);
+        const QString where = info->path.isEmpty() ? tr("（未保存过的新文档）")
+                                                   : QDir::toNativeSeparators(info->path);
         const QString when = QLocale(QLocale::Chinese, QLocale::China)
                                  .toString(info->written.toLocalTime(), u"yyyy-MM-dd HH:mm:ss"_s);
         const QString text =
-            u"Pagewick 上次没有正常退出，留下了未保存的文本：\n\n"
-            "原文件：%1\n保存时间：%2\n大小：%3 字节\n\n"
-            "“恢复”打开这份文本（未保存）；“丢弃”删除它；“以后再说”留到下次启动。"_s.arg(
-                where, when, QString::number(info->size));
-        const int choice = m_ui->askChoice(m_dialogParent, u"恢复未保存的文本"_s, text,
-                                           {u"恢复"_s, u"丢弃"_s, u"以后再说"_s});
+            tr("Pagewick 上次没有正常退出，留下了未保存的文本：\n\n"
+               "原文件：%1\n保存时间：%2\n大小：%3 字节\n\n"
+               "“恢复”打开这份文本（未保存）；“丢弃”删除它；“以后再说”留到下次启动。")
+                .arg(where, when, QString::number(info->size));
+        const int choice = m_ui->askChoice(m_dialogParent, tr("恢复未保存的文本"), text,
+                                           {tr("恢复"), tr("丢弃"), tr("以后再说")});
         if (choice == 1) {
             QFile::remove(file);
             continue;
@@ -219,8 +219,8 @@ bool RecoveryKeeper::recover(const QString &file)
     QByteArray utf8;
     const auto info = RecoveryFile::read(file, utf8);
     if (!info) {
-        m_ui->showError(m_dialogParent, u"恢复未保存的文本"_s,
-                        u"无法读取恢复文件“%1”。"_s.arg(QDir::toNativeSeparators(file)));
+        m_ui->showError(m_dialogParent, tr("恢复未保存的文本"),
+                        tr("无法读取恢复文件“%1”。").arg(QDir::toNativeSeparators(file)));
         return false;
     }
     // The page shown at start-up is nobody's work; anything typed since is.

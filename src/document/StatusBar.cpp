@@ -23,16 +23,16 @@ StatusBar::StatusBar(SourceEditor *editor, DocumentController *document, QWidget
         QString accessibleName;
     };
     const Design design[PanelCount] = {
-        {55, u"程序行数"_s, u"lineCountLabel"_s, {}},
-        {50, u"0"_s, u"lineCountPanel"_s, u"程序行数"_s},
-        {55, u"光标行位"_s, u"caretLineLabel"_s, {}},
-        {50, u"1"_s, u"caretLinePanel"_s, u"光标行位"_s},
-        {55, u"光标列位"_s, u"caretColumnLabel"_s, {}},
-        {50, u"0"_s, u"caretColumnPanel"_s, u"光标列位"_s},
-        {55, u"程序长度"_s, u"sizeLabel"_s, {}},
-        {55, {}, u"sizePanel"_s, u"程序长度"_s},
+        {55, tr("程序行数"), u"lineCountLabel"_s, {}},
+        {50, u"0"_s, u"lineCountPanel"_s, tr("程序行数")},
+        {55, tr("光标行位"), u"caretLineLabel"_s, {}},
+        {50, u"1"_s, u"caretLinePanel"_s, tr("光标行位")},
+        {55, tr("光标列位"), u"caretColumnLabel"_s, {}},
+        {50, u"0"_s, u"caretColumnPanel"_s, tr("光标列位")},
+        {55, tr("程序长度"), u"sizeLabel"_s, {}},
+        {55, {}, u"sizePanel"_s, tr("程序长度")},
         {55, {}, u"sparePanel"_s, {}},
-        {70, {}, u"encodingPanel"_s, u"编码"_s},
+        {70, {}, u"encodingPanel"_s, tr("编码")},
     };
     for (int i = 0; i < PanelCount; ++i) {
         auto *label = new QLabel(design[i].text, this);
@@ -102,9 +102,9 @@ void StatusBar::updateEncoding()
     const QString name = Encodings::displayName(m_document->encoding());
     const auto declared = m_document->contradictedDeclaration();
     // The plain name when the page says what it is; the declaration beside it when not.
-    setPanelText(Encoding, declared ? u"%1（声明为 %2）"_s.arg(name, declared->label) : name);
+    setPanelText(Encoding, declared ? tr("%1（声明为 %2）").arg(name, declared->label) : name);
     m_panels[Encoding]->setToolTip(
-        declared ? u"文件的内容是 %1，页面却声明为 %2"_s.arg(name, declared->label) : QString());
+        declared ? tr("文件的内容是 %1，页面却声明为 %2").arg(name, declared->label) : QString());
 }
 
 void StatusBar::showNote(const QString &text, int timeoutMs)
