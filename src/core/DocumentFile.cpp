@@ -1,5 +1,6 @@
 #include "core/DocumentFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +31,7 @@ constexpr qsizetype SliceSize = 1 << 20;
 QString shortWriteReason(int error)
 {
     if (error == 0 || error == ENOSPC || error == EDQUOT || error == EFBIG)
-        return u"磁盘空间不足"_s;
+        return QCoreApplication::translate("DocumentFile", "磁盘空间不足");
     return qt_error_string(error);
 }
 
@@ -38,14 +39,15 @@ QString shortWriteReason(int error)
 QString notARegularFile(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return u"这是一个文件夹，不是文件"_s;
+        return QCoreApplication::translate("DocumentFile", "这是一个文件夹，不是文件");
     if (S_ISFIFO(mode))
-        return u"这是一个命名管道（FIFO），不是普通文件"_s;
+        return QCoreApplication::translate("DocumentFile",
+                                           "这是一个命名管道（FIFO），不是普通文件");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return u"这是一个设备文件，不是普通文件"_s;
+        return QCoreApplication::translate("DocumentFile", "这是一个设备文件，不是普通文件");
     if (S_ISSOCK(mode))
-        return u"这是一个套接字，不是普通文件"_s;
-    return u"这不是普通文件"_s;
+        return QCoreApplication::translate("DocumentFile", "这是一个套接字，不是普通文件");
+    return QCoreApplication::translate("DocumentFile", "这不是普通文件");
 }
 
 bool folderTakesNewFiles(const QString &path)
@@ -575,7 +577,7 @@ ReadResult read(const QString &path, qint64 sizeLimit, const TextSink &sink)
     result.fileSize = info.st_size;
     if (sizeLimit >= 0 && info.st_size > sizeLimit) {
         result.tooLarge = true;
-        result.error = u"文件太大"_s;
+        result.error = QCoreApplication::translate("DocumentFile", "文件太大");
         ::close(fd);
         return result;
     }
@@ -586,7 +588,7 @@ ReadResult read(const QString &path, qint64 sizeLimit, const TextSink &sink)
     } catch (const std::bad_alloc &) {
         result = {};
         result.fileSize = info.st_size;
-        result.error = u"内存不足"_s;
+        result.error = QCoreApplication::translate("DocumentFile", "内存不足");
     }
     return result;
 }
@@ -614,7 +616,7 @@ LoadResult load(const QString &path, qint64 sizeLimit)
     result.fileSize = read.fileSize;
     result.tooLarge = read.tooLarge;
     if (noMemory) {
-        result.error = u"内存不足"_s;
+        result.error = QCoreApplication::translate("DocumentFile", "内存不足");
         return result;
     }
     if (!read.ok) {
@@ -760,7 +762,7 @@ QString rewrite(const QString &path, QByteArrayView bytes, bool withBackup, bool
             old.resize(oldSize);
         } catch (const std::bad_alloc &) {
             ::close(fd);
-            return u"内存不足"_s;
+            return QCoreApplication::translate("DocumentFile", "内存不足");
         }
         qint64 got = 0;
         while (got < oldSize) {
@@ -773,14 +775,16 @@ QString rewrite(const QString &path, QByteArrayView bytes, bool withBackup, bool
         }
         if (got != oldSize) {
             ::close(fd);
-            return u"读取原来的内容失败，没有改写"_s;
+            return QCoreApplication::translate("DocumentFile", "读取原来的内容失败，没有改写");
         }
         backup = writeBackup(path, old, reason);
         if (backup.isEmpty()) {
             ::close(fd);
             if (noBackup)
                 *noBackup = true;
-            return u"这个文件有 %1 个名称（硬链接），改写之前要先做一个备份，但备份无法写入：%2"_s
+            return QCoreApplication::translate(
+                       "DocumentFile",
+                       "这个文件有 %1 个名称（硬链接），改写之前要先做一个备份，但备份无法写入：%2")
                 .arg(QString::number(info.st_nlink), reason);
         }
     }
@@ -802,9 +806,11 @@ QString rewrite(const QString &path, QByteArrayView bytes, bool withBackup, bool
         return written ? QString() : shortWriteReason(error);
     }
     if (!backup.isEmpty())
-        return u"写入中途失败，文件可能只写了一部分：%1。原来的内容保存在“%2”"_s.arg(
-            shortWriteReason(error), QDir::toNativeSeparators(backup));
-    return u"写入中途失败，文件可能只写了一部分：%1"_s.arg(shortWriteReason(error));
+        return QCoreApplication::translate(
+                   "DocumentFile", "写入中途失败，文件可能只写了一部分：%1。原来的内容保存在“%2”")
+            .arg(shortWriteReason(error), QDir::toNativeSeparators(backup));
+    return QCoreApplication::translate("DocumentFile", "写入中途失败，文件可能只写了一部分：%1")
+        .arg(shortWriteReason(error));
 }
 
 QString rewriteEncoded(const QString &path, QByteArrayView utf8, TextEncoding encoding,
@@ -814,7 +820,7 @@ QString rewriteEncoded(const QString &path, QByteArrayView utf8, TextEncoding en
     try {
         bytes = encode(utf8, encoding);
     } catch (const std::bad_alloc &) {
-        return u"内存不足"_s;
+        return QCoreApplication::translate("DocumentFile", "内存不足");
     }
     return rewrite(path, bytes, withBackup, noBackup);
 }
@@ -832,7 +838,7 @@ QString save(const QString &path, QByteArrayView utf8, TextEncoding encoding, bo
     if (exists && !S_ISREG(info.st_mode))
         return notARegularFile(info.st_mode);
     if (exists && ::access(name.constData(), W_OK) != 0)
-        return u"文件是只读的"_s;
+        return QCoreApplication::translate("DocumentFile", "文件是只读的");
     // A new file in the old one's place would leave the page's other names on the old bytes.
     if (exists && info.st_nlink > 1)
         return rewriteEncoded(path, utf8, encoding, true, noBackup);
@@ -841,8 +847,9 @@ QString save(const QString &path, QByteArrayView utf8, TextEncoding encoding, bo
     // Unbuffered: every write reaches the system at once, so a short one is seen at once.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (!folderTakesNewFiles(path))
-            return u"文件夹“%1”不允许新建文件，而保存要先在其中写一个临时文件"_s.arg(
-                QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+            return QCoreApplication::translate(
+                       "DocumentFile", "文件夹“%1”不允许新建文件，而保存要先在其中写一个临时文件")
+                .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
         return file.errorString();
     }
     int error = 0;

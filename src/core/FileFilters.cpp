@@ -1,27 +1,31 @@
 #include "core/FileFilters.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace FileFilters {
 
 QString documentFilter()
 {
-    return u"web文件|*.html|asp文件|*.asp|css文件|*.css|所有文件|*.*"_s;
+    return QCoreApplication::translate("FileFilters",
+                                       "web文件|*.html|asp文件|*.asp|css文件|*.css|所有文件|*.*");
 }
 
 QString imageFilter()
 {
-    return u"图片文件|*.gif;*.jpg;*.jpeg;*.png;*.bmp;*.svg;*.webp|所有文件|*.*"_s;
+    return QCoreApplication::translate(
+        "FileFilters", "图片文件|*.gif;*.jpg;*.jpeg;*.png;*.bmp;*.svg;*.webp|所有文件|*.*");
 }
 
 QString stylesheetFilter()
 {
-    return u"css文件|*.css|所有文件|*.*"_s;
+    return QCoreApplication::translate("FileFilters", "css文件|*.css|所有文件|*.*");
 }
 
 QString flashFilter()
 {
-    return u"flash文件|*swf|所有文件|*.*"_s;
+    return QCoreApplication::translate("FileFilters", "flash文件|*swf|所有文件|*.*");
 }
 
 QStringList toNameFilters(const QString &pairs)

@@ -1,5 +1,6 @@
 #include "core/MarkupCheck.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -112,7 +113,9 @@ QString maskAspBlocks(QStringView text, std::vector<Found> *found)
         const qsizetype close = text.indexOf(u"%>", open + 2);
         if (close < 0) {
             if (found)
-                found->push_back({Kind::UnclosedAsp, open, u"ASP 代码块“<%”没有对应的“%>”"_s});
+                found->push_back(
+                    {Kind::UnclosedAsp, open,
+                     QCoreApplication::translate("MarkupCheck", "ASP 代码块“<%”没有对应的“%>”")});
             blank(out, open, text.size());
             break;
         }
@@ -219,7 +222,8 @@ public:
             if (m_text.mid(lt).startsWith(u"<!--")) {
                 const qsizetype end = m_text.indexOf(u"-->", lt + 4);
                 if (end < 0) {
-                    add(Kind::UnclosedComment, lt, u"注释“<!--”没有对应的“-->”"_s);
+                    add(Kind::UnclosedComment, lt,
+                        QCoreApplication::translate("MarkupCheck", "注释“<!--”没有对应的“-->”"));
                     i = n;
                     break;
                 }
@@ -237,10 +241,12 @@ public:
         }
         for (const Open &open : m_stack) {
             if (!optionalEnd().contains(open.name))
-                add(Kind::UnclosedTag, open.offset, u"<%1> 没有结束标签"_s.arg(open.name));
+                add(Kind::UnclosedTag, open.offset,
+                    QCoreApplication::translate("MarkupCheck", "<%1> 没有结束标签").arg(open.name));
         }
         for (const Crossed &c : m_crossed)
-            add(Kind::UnclosedTag, c.offset, u"<%1> 没有结束标签"_s.arg(c.name));
+            add(Kind::UnclosedTag, c.offset,
+                QCoreApplication::translate("MarkupCheck", "<%1> 没有结束标签").arg(c.name));
     }
 
 private:
@@ -285,13 +291,17 @@ private:
             if (crossed != m_crossed.end()) {
                 const Position p = position(crossed->offset);
                 add(Kind::MismatchedTag, crossed->endTagOffset,
-                    u"</%1> 与第 %2 行第 %3 列未结束的 <%4> 交错"_s.arg(crossed->endName)
+                    QCoreApplication::translate("MarkupCheck",
+                                                "</%1> 与第 %2 行第 %3 列未结束的 <%4> 交错")
+                        .arg(crossed->endName)
                         .arg(p.line)
                         .arg(p.column)
                         .arg(name));
                 m_crossed.erase(crossed);
             } else {
-                add(Kind::StrayEndTag, lt, u"</%1> 之前没有打开的 <%1>"_s.arg(name));
+                add(Kind::StrayEndTag, lt,
+                    QCoreApplication::translate("MarkupCheck", "</%1> 之前没有打开的 <%1>")
+                        .arg(name));
             }
             return after;
         }
@@ -356,7 +366,9 @@ private:
                     close < 0 || (lineEnd >= 0 && value.indexOf(u'<', lineEnd) >= 0);
                 if (runaway) {
                     add(Kind::UnclosedQuote, i,
-                        u"<%1> 的属性 %2 的值缺少结束引号 %3"_s.arg(name, attr, quote));
+                        QCoreApplication::translate("MarkupCheck",
+                                                    "<%1> 的属性 %2 的值缺少结束引号 %3")
+                            .arg(name, attr, quote));
                     const qsizetype gt = m_text.indexOf(u'>', i + 1);
                     i = gt < 0 ? n : gt;
                     continue;
@@ -375,7 +387,8 @@ private:
                 checkId(attrStart, valueStart, valueEnd);
         }
         if (name == u"img" && !hasAlt)
-            add(Kind::MissingAlt, lt, u"<img> 没有 alt 属性"_s);
+            add(Kind::MissingAlt, lt,
+                QCoreApplication::translate("MarkupCheck", "<img> 没有 alt 属性"));
 
         for (const QString &closed : closedBy(name)) {
             if (!m_stack.empty() && m_stack.back().name == closed) {
@@ -391,7 +404,8 @@ private:
             const QString endTagText = u"</"_s + name;
             const qsizetype end = m_text.indexOf(endTagText, i, Qt::CaseInsensitive);
             if (end < 0) {
-                add(Kind::UnclosedTag, lt, u"<%1> 没有结束标签"_s.arg(name));
+                add(Kind::UnclosedTag, lt,
+                    QCoreApplication::translate("MarkupCheck", "<%1> 没有结束标签").arg(name));
                 return n;
             }
             const qsizetype gt = m_text.indexOf(u'>', end);
@@ -415,7 +429,10 @@ private:
         }
         const Position p = position(*first);
         add(Kind::DuplicateId, attrStart,
-            u"id “%1”在第 %2 行第 %3 列已经用过"_s.arg(id).arg(p.line).arg(p.column));
+            QCoreApplication::translate("MarkupCheck", "id “%1”在第 %2 行第 %3 列已经用过")
+                .arg(id)
+                .arg(p.line)
+                .arg(p.column));
     }
 
 public:
@@ -484,8 +501,9 @@ QList<MarkupProblem> check(QStringView text, std::optional<TextEncoding> savedEn
             const QRegularExpressionMatch m = where.match(head.toString());
             found.push_back(
                 {Kind::EncodingMismatch, m.hasMatch() ? m.capturedStart() : 0,
-                 u"页面声明的编码是 %1，文件却以 %2 保存"_s.arg(
-                     Encodings::displayName(*declared), Encodings::displayName(*savedEncoding))});
+                 QCoreApplication::translate("MarkupCheck", "页面声明的编码是 %1，文件却以 %2 保存")
+                     .arg(Encodings::displayName(*declared),
+                          Encodings::displayName(*savedEncoding))});
         }
     }
 
@@ -504,23 +522,23 @@ QString kindName(Kind kind)
 {
     switch (kind) {
     case Kind::UnclosedTag:
-        return u"标签未结束"_s;
+        return QCoreApplication::translate("MarkupCheck", "标签未结束");
     case Kind::MismatchedTag:
-        return u"标签交错"_s;
+        return QCoreApplication::translate("MarkupCheck", "标签交错");
     case Kind::StrayEndTag:
-        return u"多余的结束标签"_s;
+        return QCoreApplication::translate("MarkupCheck", "多余的结束标签");
     case Kind::UnclosedComment:
-        return u"注释未结束"_s;
+        return QCoreApplication::translate("MarkupCheck", "注释未结束");
     case Kind::UnclosedAsp:
-        return u"ASP 代码块未结束"_s;
+        return QCoreApplication::translate("MarkupCheck", "ASP 代码块未结束");
     case Kind::DuplicateId:
-        return u"重复的 id"_s;
+        return QCoreApplication::translate("MarkupCheck", "重复的 id");
     case Kind::UnclosedQuote:
-        return u"引号未结束"_s;
+        return QCoreApplication::translate("MarkupCheck", "引号未结束");
     case Kind::MissingAlt:
-        return u"图像缺少 alt"_s;
+        return QCoreApplication::translate("MarkupCheck", "图像缺少 alt");
     case Kind::EncodingMismatch:
-        return u"编码不符"_s;
+        return QCoreApplication::translate("MarkupCheck", "编码不符");
     }
     return {};
 }

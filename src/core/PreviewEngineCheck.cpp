@@ -13,7 +13,7 @@ namespace PreviewEngineCheck {
 
 namespace {
 
-const QString Headline = u"无法启动预览："_s;
+const QString Headline = QCoreApplication::translate("PreviewEngineCheck", "无法启动预览：");
 
 // The way the engine splits QTWEBENGINE_CHROMIUM_FLAGS.
 QStringList splitFlags(const QString &text)
@@ -64,7 +64,7 @@ QString listed(const QStringList &paths)
     QStringList shown;
     for (const QString &path : paths)
         shown << QDir::toNativeSeparators(path);
-    return shown.join(u"；"_s);
+    return shown.join(QCoreApplication::translate("PreviewEngineCheck", "；"));
 }
 
 } // namespace
@@ -105,28 +105,43 @@ Problem check(const Facts &facts)
     const bool sandboxOff = facts.sandboxVariable || hasSwitch(facts.flags, u"no-sandbox");
     // A single process starts no sandbox, and so does not mind root.
     if (!sandboxOff && facts.privileged && !hasSwitch(facts.flags, u"single-process")) {
-        return {u"以 root 身份运行时无法启动预览："_s,
-                u"浏览器引擎的沙盒不能在 root 身份下运行，引擎会连同 Pagewick 一起退出。"
+        return {
+            QCoreApplication::translate("PreviewEngineCheck", "以 root 身份运行时无法启动预览："),
+            QCoreApplication::translate(
+                "PreviewEngineCheck",
+                "浏览器引擎的沙盒不能在 root 身份下运行，引擎会连同 Pagewick 一起退出。"
                 "请以普通用户身份运行 Pagewick 来预览；“在浏览器中打开”仍可使用。"
                 "（若确需以 root 身份预览，可在启动前设置环境变量 "
-                "QTWEBENGINE_DISABLE_SANDBOX=1，这会关闭预览的沙盒。）"_s};
+                "QTWEBENGINE_DISABLE_SANDBOX=1，这会关闭预览的沙盒。）")};
     }
     if (!sandboxOff && hasSwitch(facts.flags, u"no-zygote")) {
-        return {Headline, u"浏览器引擎的参数 --no-zygote 只能与 --no-sandbox 一起使用，否则引擎会"
-                          "连同 Pagewick 一起退出。请检查环境变量 QTWEBENGINE_CHROMIUM_FLAGS。"_s};
+        return {Headline,
+                QCoreApplication::translate(
+                    "PreviewEngineCheck",
+                    "浏览器引擎的参数 --no-zygote 只能与 --no-sandbox 一起使用，否则引擎会"
+                    "连同 Pagewick 一起退出。请检查环境变量 QTWEBENGINE_CHROMIUM_FLAGS。")};
     }
     if (facts.helper.isEmpty()) {
-        return {Headline, u"找不到浏览器引擎的辅助程序 QtWebEngineProcess（查找位置：%1）。"
-                          "请重新安装 Qt WebEngine。"_s.arg(listed(facts.helperSearched))};
+        return {Headline, QCoreApplication::translate(
+                              "PreviewEngineCheck",
+                              "找不到浏览器引擎的辅助程序 QtWebEngineProcess（查找位置：%1）。"
+                              "请重新安装 Qt WebEngine。")
+                              .arg(listed(facts.helperSearched))};
     }
     const QFileInfo helper(facts.helper);
     if (!helper.isFile() || !helper.isExecutable()) {
-        return {Headline, u"浏览器引擎的辅助程序 %1 无法运行。请重新安装 Qt WebEngine。"_s.arg(
-                              QDir::toNativeSeparators(facts.helper))};
+        return {Headline, QCoreApplication::translate(
+                              "PreviewEngineCheck",
+                              "浏览器引擎的辅助程序 %1 无法运行。请重新安装 Qt WebEngine。")
+                              .arg(QDir::toNativeSeparators(facts.helper))};
     }
     if (facts.resources.isEmpty()) {
-        return {Headline, u"找不到浏览器引擎的资源文件 qtwebengine_resources.pak（查找位置：%1）。"
-                          "请重新安装 Qt WebEngine。"_s.arg(listed(facts.resourcesSearched))};
+        return {Headline,
+                QCoreApplication::translate(
+                    "PreviewEngineCheck",
+                    "找不到浏览器引擎的资源文件 qtwebengine_resources.pak（查找位置：%1）。"
+                    "请重新安装 Qt WebEngine。")
+                    .arg(listed(facts.resourcesSearched))};
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "core/TextSearch.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -48,7 +49,9 @@ QString TextSearch::errorString() const
         return {};
     const qsizetype offset =
         std::clamp<qsizetype>(m_regex.patternErrorOffset() - m_prefixLength, 0, m_pattern.size());
-    return u"正则表达式有误（第 %1 个字符处）：%2"_s.arg(offset + 1).arg(m_regex.errorString());
+    return QCoreApplication::translate("TextSearch", "正则表达式有误（第 %1 个字符处）：%2")
+        .arg(offset + 1)
+        .arg(m_regex.errorString());
 }
 
 std::optional<SearchMatch> TextSearch::findNext(const QString &text, qsizetype from,
