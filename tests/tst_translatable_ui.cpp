@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 #include "core/ActionIds.h"
 #include "DialogDriving.h"
+#include "dialogs/AddLineDialog.h"
+#include "dialogs/AddOptionDialog.h"
 #include "ScriptedUiServices.h"
 #include "snippets/ReferencePanel.h"
 #include "snippets/SnippetToolbar.h"
@@ -17,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTranslator>
 #include <QtTest>
 
@@ -69,8 +72,8 @@ QStringList unmarkedTexts(const QDialog *dialog)
     };
     check(dialog->windowTitle(), dialog, "windowTitle");
     for (const QWidget *widget : dialog->findChildren<QWidget *>()) {
-        if (qobject_cast<const ColourButton *>(widget)
-            || widget->objectName() == u"sampleLabel"_s) // a sample of the chosen font
+        if (qobject_cast<const ColourButton *>(widget) ||
+            widget->objectName() == u"sampleLabel"_s) // a sample of the chosen font
             continue;
         if (auto *button = qobject_cast<const QAbstractButton *>(widget);
             button && !schemeButtons.contains(button->objectName()))
@@ -125,6 +128,8 @@ private slots:
 
     void dialogTextsGoThroughTranslation_data();
     void dialogTextsGoThroughTranslation();
+    void childDialogTextsGoThroughTranslation_data();
+    void childDialogTextsGoThroughTranslation();
     void fontDialogTextsGoThroughTranslation();
     void windowPartsNamesGoThroughTranslation();
     void insertedMarkupStaysUntranslated_data();
@@ -151,6 +156,40 @@ void TranslatableUiTest::dialogTextsGoThroughTranslation()
     QDialog *dialog = openDialog(session.window, actionId);
     QVERIFY(dialog);
     const QStringList missing = unmarkedTexts(dialog);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u"\n"_s)));
+    dialog->close();
+}
+
+void TranslatableUiTest::childDialogTextsGoThroughTranslation_data()
+{
+    QTest::addColumn<QString>("actionId");
+    QTest::addColumn<QString>("pageName"); // the tab that holds the button, if any
+    QTest::addColumn<QString>("buttonName");
+    QTest::newRow("addLine") << QString::fromLatin1(ActionId::TextFieldDialog) << u"multiLinePage"_s
+                             << u"addLineButton"_s;
+    QTest::newRow("addOption") << QString::fromLatin1(ActionId::DropDownDialog) << QString()
+                               << u"addOptionButton"_s;
+}
+
+void TranslatableUiTest::childDialogTextsGoThroughTranslation()
+{
+    QFETCH(QString, actionId);
+    QFETCH(QString, pageName);
+    QFETCH(QString, buttonName);
+    Session session;
+    QDialog *dialog = openDialog(session.window, actionId);
+    QVERIFY(dialog);
+    if (!pageName.isEmpty())
+        part<QTabWidget>(dialog, u"fieldKindTabs"_s)
+            ->setCurrentWidget(part<QWidget>(dialog, pageName));
+    click(dialog, buttonName);
+    QDialog *child = nullptr;
+    for (QDialog *candidate : dialog->findChildren<QDialog *>()) {
+        if (qobject_cast<AddLineDialog *>(candidate) || qobject_cast<AddOptionDialog *>(candidate))
+            child = candidate;
+    }
+    QVERIFY(child);
+    const QStringList missing = unmarkedTexts(child);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u"\n"_s)));
     dialog->close();
 }
