@@ -26,29 +26,29 @@ QLabel *fixedLabel(const QString &text, const QString &name, QWidget *parent)
 AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"AboutDialog"_s);
-    setWindowTitle(u"关于..."_s);
+    setWindowTitle(tr("关于..."));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(DesignSize);
 
-    QLabel *product = fixedLabel(u"软件名称： Pagewick"_s, u"productLabel"_s, this);
+    QLabel *product = fixedLabel(tr("软件名称： Pagewick"), u"productLabel"_s, this);
     // Major and minor of the project's version: the label reads the same across patch releases.
     QLabel *version =
-        fixedLabel(u"软件版本："_s + QStringLiteral(PAGEWICK_RELEASE), u"versionLabel"_s, this);
-    QLabel *author = fixedLabel(u"软件设计： Pagewick 开发组"_s, u"authorLabel"_s, this);
-    m_okButton = new QPushButton(u"确定"_s, this);
+        fixedLabel(tr("软件版本：") + QStringLiteral(PAGEWICK_RELEASE), u"versionLabel"_s, this);
+    QLabel *author = fixedLabel(tr("软件设计： Pagewick 开发组"), u"authorLabel"_s, this);
+    m_okButton = new QPushButton(tr("确定"), this);
     m_okButton->setObjectName(u"okButton"_s);
     m_okButton->setDefault(true);
 
-    auto *features = new QGroupBox(u"功能介绍："_s, this);
+    auto *features = new QGroupBox(tr("功能介绍："), this);
     features->setObjectName(u"featuresGroup"_s);
     QLabel *featuresText = fixedLabel(
-        u"Pagewick可以建立普通网页和ASP网页。内容设有html标签，asp等标签，还有css编辑，vb,java等"
-        "常用插件的直接调用和自己设计，而且还可以把自己找到的网页特效收集在本软件，方便调用，"
-        "让你在网页编辑时得心应手。"_s,
+        tr("Pagewick可以建立普通网页和ASP网页。内容设有html标签，asp等标签，还有css编辑，vb,java等"
+           "常用插件的直接调用和自己设计，而且还可以把自己找到的网页特效收集在本软件，方便调用，"
+           "让你在网页编辑时得心应手。"),
         u"featuresLabel"_s, features);
     QLabel *thanks = fixedLabel(
-        u"当然，软件也还存在许多不足，这里期待着你的提出和建议，以便本软件能更好的帮助你工作，"
-        "最后感谢你使用本软件！"_s,
+        tr("当然，软件也还存在许多不足，这里期待着你的提出和建议，以便本软件能更好的帮助你工作，"
+           "最后感谢你使用本软件！"),
         u"thanksLabel"_s, features);
     for (QLabel *label : {featuresText, thanks}) {
         label->setWordWrap(true);

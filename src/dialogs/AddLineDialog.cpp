@@ -9,13 +9,13 @@
 using namespace Qt::StringLiterals;
 
 AddLineDialog::AddLineDialog(QDialog *parent)
-    : ChildDialog(parent, u"添加文本"_s, QSize(380, 155), u"确定"_s),
+    : ChildDialog(parent, tr("添加文本"), QSize(380, 155), tr("确定")),
       m_newLineEdit(new QLineEdit(fieldGroup()))
 {
     m_newLineEdit->setObjectName(u"newLineEdit"_s);
     auto *form = new QFormLayout(fieldGroup());
     form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    form->addRow(labelFor(u"加入的文本："_s, m_newLineEdit), m_newLineEdit);
+    form->addRow(labelFor(tr("加入的文本："), m_newLineEdit), m_newLineEdit);
     addButtonRow();
 }
 

@@ -9,15 +9,15 @@
 using namespace Qt::StringLiterals;
 
 AddOptionDialog::AddOptionDialog(QDialog *parent)
-    : ChildDialog(parent, u"添加"_s, QSize(309, 197), u"添加"_s),
+    : ChildDialog(parent, tr("添加"), QSize(309, 197), tr("添加")),
       m_newOptionEdit(new QLineEdit(fieldGroup())), m_newValueEdit(new QLineEdit(fieldGroup()))
 {
     m_newOptionEdit->setObjectName(u"newOptionEdit"_s);
     m_newValueEdit->setObjectName(u"newValueEdit"_s);
     auto *form = new QFormLayout(fieldGroup());
     form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    form->addRow(labelFor(u"选项："_s, m_newOptionEdit), m_newOptionEdit);
-    form->addRow(labelFor(u"指定值："_s, m_newValueEdit), m_newValueEdit);
+    form->addRow(labelFor(tr("选项："), m_newOptionEdit), m_newOptionEdit);
+    form->addRow(labelFor(tr("指定值："), m_newValueEdit), m_newValueEdit);
     addButtonRow();
 }
 

@@ -9,23 +9,23 @@
 using namespace Qt::StringLiterals;
 
 BackgroundSoundDialog::BackgroundSoundDialog(const DialogContext &context)
-    : SnippetDialog(context, u"背景音乐"_s, {380, 208})
+    : SnippetDialog(context, tr("背景音乐"), {380, 208})
 {
     QGroupBox *frame = createFrame(u"soundFrame"_s);
     m_pathEdit = createLineEdit(u"pathEdit"_s, frame);
     m_loopCountEdit = createLineEdit(u"loopCountEdit"_s, frame);
     m_loopCountEdit->setFixedWidth(80);
-    auto *hintLabel = new QLabel(u"提示："_s, frame);
+    auto *hintLabel = new QLabel(tr("提示："), frame);
     hintLabel->setObjectName(u"hintLabel"_s);
-    auto *loopHintLabel = new QLabel(u"循环播放请输入 -1"_s, frame);
+    auto *loopHintLabel = new QLabel(tr("循环播放请输入 -1"), frame);
     loopHintLabel->setObjectName(u"loopHintLabel"_s);
     loopHintLabel->setIndent(hintLabel->sizeHint().width());
 
     auto *grid = new QGridLayout(frame);
     grid->setColumnStretch(1, 1);
-    grid->addWidget(labelFor(u"媒体路径："_s, m_pathEdit, frame), 0, 0);
+    grid->addWidget(labelFor(tr("媒体路径："), m_pathEdit, frame), 0, 0);
     grid->addLayout(pathFieldWithBrowse(m_pathEdit, m_fileDialog), 0, 1);
-    grid->addWidget(labelFor(u"播放次数："_s, m_loopCountEdit, frame), 1, 0);
+    grid->addWidget(labelFor(tr("播放次数："), m_loopCountEdit, frame), 1, 0);
     grid->addWidget(m_loopCountEdit, 1, 1, Qt::AlignLeft);
     grid->addWidget(hintLabel, 2, 1);
     grid->addWidget(loopHintLabel, 3, 1);

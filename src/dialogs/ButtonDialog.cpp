@@ -10,7 +10,7 @@
 using namespace Qt::StringLiterals;
 
 ButtonDialog::ButtonDialog(const DialogContext &context)
-    : SnippetDialog(context, u"按钮"_s, {380, 188})
+    : SnippetDialog(context, tr("按钮"), {380, 188})
 {
     QGroupBox *frame = createFrame(u"buttonFrame"_s);
     // The empty last item gives an input without a type.
@@ -20,9 +20,9 @@ ButtonDialog::ButtonDialog(const DialogContext &context)
     m_buttonNameEdit = createLineEdit(u"buttonNameEdit"_s, frame);
     m_buttonValueEdit = createLineEdit(u"buttonValueEdit"_s, frame);
     auto *form = new QFormLayout(frame);
-    form->addRow(labelFor(u"类型："_s, m_buttonTypeCombo, frame), m_buttonTypeCombo);
-    form->addRow(labelFor(u"名称："_s, m_buttonNameEdit, frame), m_buttonNameEdit);
-    form->addRow(labelFor(u"初始值："_s, m_buttonValueEdit, frame), m_buttonValueEdit);
+    form->addRow(labelFor(tr("类型："), m_buttonTypeCombo, frame), m_buttonTypeCombo);
+    form->addRow(labelFor(tr("名称："), m_buttonNameEdit, frame), m_buttonNameEdit);
+    form->addRow(labelFor(tr("初始值："), m_buttonValueEdit, frame), m_buttonValueEdit);
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(frame);

@@ -15,7 +15,7 @@
 using namespace Qt::StringLiterals;
 
 DateDialog::DateDialog(const DialogContext &context)
-    : SnippetDialog(context, u"日期"_s, QSize(297, 244))
+    : SnippetDialog(context, tr("日期"), QSize(297, 244))
 {
     auto *group = new QGroupBox(this);
     const QDate today = Clock::today();
@@ -26,8 +26,8 @@ DateDialog::DateDialog(const DialogContext &context)
     m_dateFormatList->addItems(DateSnippets::dateForms(today));
 
     auto *form = new QFormLayout(group);
-    form->addRow(labelFor(u"星期格式："_s, m_weekdayCombo, group), m_weekdayCombo);
-    form->addRow(labelFor(u"日期格式："_s, m_dateFormatList, group), m_dateFormatList);
+    form->addRow(labelFor(tr("星期格式："), m_weekdayCombo, group), m_weekdayCombo);
+    form->addRow(labelFor(tr("日期格式："), m_dateFormatList, group), m_dateFormatList);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);

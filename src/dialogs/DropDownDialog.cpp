@@ -45,7 +45,7 @@ private:
 } // namespace
 
 DropDownDialog::DropDownDialog(const DialogContext &context)
-    : SnippetDialog(context, u"下拉框"_s, QSize(380, 326))
+    : SnippetDialog(context, tr("下拉框"), QSize(380, 326))
 {
     auto *group = new QGroupBox(this);
     m_selectNameEdit = new QLineEdit(u"Combo1"_s, group);
@@ -54,17 +54,17 @@ DropDownDialog::DropDownDialog(const DialogContext &context)
     m_optionsList->setObjectName(u"optionsList"_s);
     m_valuesList = new QListWidget(group);
     m_valuesList->setObjectName(u"valuesList"_s);
-    auto *addOptionButton = new QPushButton(u"添加"_s, group);
+    auto *addOptionButton = new QPushButton(tr("添加"), group);
     addOptionButton->setObjectName(u"addOptionButton"_s);
     addOptionButton->setAutoDefault(false);
-    auto *deleteOptionButton = new QPushButton(u"删除"_s, group);
+    auto *deleteOptionButton = new QPushButton(tr("删除"), group);
     deleteOptionButton->setObjectName(u"deleteOptionButton"_s);
     deleteOptionButton->setAutoDefault(false);
-    m_multipleCheck = new QCheckBox(u"是否多选项"_s, this);
+    m_multipleCheck = new QCheckBox(tr("是否多选项"), this);
     m_multipleCheck->setObjectName(u"multipleCheck"_s);
 
     auto *name = new QHBoxLayout;
-    name->addWidget(labelFor(u"名称："_s, m_selectNameEdit, group));
+    name->addWidget(labelFor(tr("名称："), m_selectNameEdit, group));
     name->addWidget(m_selectNameEdit);
     auto *listButtons = new QVBoxLayout;
     listButtons->addWidget(addOptionButton);
@@ -72,8 +72,8 @@ DropDownDialog::DropDownDialog(const DialogContext &context)
     listButtons->addStretch();
     auto *grid = new QGridLayout(group);
     grid->addLayout(name, 0, 0, 1, 3);
-    grid->addWidget(labelFor(u"下拉框选项："_s, m_optionsList, group), 1, 0);
-    grid->addWidget(labelFor(u"指定值："_s, m_valuesList, group), 1, 1);
+    grid->addWidget(labelFor(tr("下拉框选项："), m_optionsList, group), 1, 0);
+    grid->addWidget(labelFor(tr("指定值："), m_valuesList, group), 1, 1);
     grid->addWidget(m_optionsList, 2, 0);
     grid->addWidget(m_valuesList, 2, 1);
     grid->addLayout(listButtons, 2, 2);

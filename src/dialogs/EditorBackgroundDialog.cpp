@@ -18,7 +18,7 @@ EditorBackgroundDialog::EditorBackgroundDialog(const DialogContext &context)
     : QDialog(context.window), m_context(context)
 {
     setObjectName(u"EditorBackgroundDialog"_s);
-    setWindowTitle(u"背景设置"_s);
+    setWindowTitle(tr("背景设置"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(DesignSize);
 
@@ -26,8 +26,8 @@ EditorBackgroundDialog::EditorBackgroundDialog(const DialogContext &context)
     frame->setObjectName(u"backgroundFrame"_s);
     m_picker = new ColourButton(context.ui, defaultColour(), frame);
     m_picker->setObjectName(u"backgroundColourPicker"_s);
-    m_picker->setDialogTitle(u"背景颜色"_s);
-    auto *label = new QLabel(u"编辑区背景设置："_s, frame);
+    m_picker->setDialogTitle(tr("背景颜色"));
+    auto *label = new QLabel(tr("编辑区背景设置："), frame);
     label->setBuddy(m_picker);
     m_picker->setCaption(label->text());
     auto *row = new QHBoxLayout(frame);

@@ -9,14 +9,14 @@
 using namespace Qt::StringLiterals;
 
 EmailLinkDialog::EmailLinkDialog(const DialogContext &context)
-    : SnippetDialog(context, u"E-mail连接"_s, {380, 161})
+    : SnippetDialog(context, tr("E-mail连接"), {380, 161})
 {
     QGroupBox *frame = createFrame(u"emailFrame"_s);
     m_textEdit = createLineEdit(u"textEdit"_s, frame);
     m_emailEdit = createLineEdit(u"emailEdit"_s, frame);
     auto *form = new QFormLayout(frame);
-    form->addRow(labelFor(u"文本："_s, m_textEdit, frame), m_textEdit);
-    form->addRow(labelFor(u"E-mail："_s, m_emailEdit, frame), m_emailEdit);
+    form->addRow(labelFor(tr("文本："), m_textEdit, frame), m_textEdit);
+    form->addRow(labelFor(tr("E-mail："), m_emailEdit, frame), m_emailEdit);
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(frame);

@@ -10,13 +10,13 @@
 using namespace Qt::StringLiterals;
 
 FlashDialog::FlashDialog(const DialogContext &context)
-    : SnippetDialog(context, u"flash元素"_s, {382, 118})
+    : SnippetDialog(context, tr("flash元素"), {382, 118})
 {
     m_fileDialog.nameFilters = FileFilters::toNameFilters(FileFilters::flashFilter());
 
     m_pathEdit = createLineEdit(u"pathEdit"_s, this);
     auto *form = new QFormLayout;
-    form->addRow(labelFor(u"flash:"_s, m_pathEdit), pathFieldWithBrowse(m_pathEdit, m_fileDialog));
+    form->addRow(labelFor(tr("flash:"), m_pathEdit), pathFieldWithBrowse(m_pathEdit, m_fileDialog));
 
     auto *column = new QVBoxLayout(this);
     column->addLayout(form);

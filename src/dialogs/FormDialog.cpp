@@ -9,14 +9,15 @@
 
 using namespace Qt::StringLiterals;
 
-FormDialog::FormDialog(const DialogContext &context) : SnippetDialog(context, u"表域"_s, {380, 171})
+FormDialog::FormDialog(const DialogContext &context)
+    : SnippetDialog(context, tr("表域"), {380, 171})
 {
     QGroupBox *frame = createFrame(u"formFrame"_s);
     m_methodCombo = createComboBox(u"methodCombo"_s, {u"POST"_s, u"GET"_s}, frame);
     m_actionEdit = createLineEdit(u"actionEdit"_s, frame);
     auto *form = new QFormLayout(frame);
-    form->addRow(labelFor(u"发送到方法："_s, m_methodCombo, frame), m_methodCombo);
-    form->addRow(labelFor(u"发  送  到："_s, m_actionEdit, frame),
+    form->addRow(labelFor(tr("发送到方法："), m_methodCombo, frame), m_methodCombo);
+    form->addRow(labelFor(tr("发  送  到："), m_actionEdit, frame),
                  pathFieldWithBrowse(m_actionEdit, m_fileDialog));
 
     auto *column = new QVBoxLayout(this);

@@ -14,13 +14,13 @@ GoToLineDialog::GoToLineDialog(SourceEditor *editor, QWidget *parent)
     : QDialog(parent), m_editor(editor)
 {
     setObjectName(u"GoToLineDialog"_s);
-    setWindowTitle(u"转到行"_s);
+    setWindowTitle(tr("转到行"));
     const int lines = editor->lineCount();
     auto *form = new QFormLayout(this);
-    auto *label = new QLabel(u"行号（1 - %1）："_s.arg(lines), this);
+    auto *label = new QLabel(tr("行号（1 - %1）：").arg(lines), this);
     m_lineSpin = new QSpinBox(this);
     m_lineSpin->setObjectName(u"lineSpin"_s);
-    m_lineSpin->setAccessibleName(u"行号"_s);
+    m_lineSpin->setAccessibleName(tr("行号"));
     m_lineSpin->setRange(1, lines);
     m_lineSpin->setValue(editor->caretLine());
     m_lineSpin->selectAll();

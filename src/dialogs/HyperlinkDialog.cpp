@@ -12,11 +12,11 @@
 using namespace Qt::StringLiterals;
 
 HyperlinkDialog::HyperlinkDialog(const DialogContext &context)
-    : SnippetDialog(context, u"超连接"_s, {380, 250})
+    : SnippetDialog(context, tr("超连接"), {380, 250})
 {
     QGroupBox *urlFrame = createFrame(u"urlFrame"_s);
     m_urlEdit = createLineEdit(u"urlEdit"_s, urlFrame);
-    QLabel *urlLabel = labelFor(u"URL："_s, m_urlEdit, urlFrame);
+    QLabel *urlLabel = labelFor(tr("URL："), m_urlEdit, urlFrame);
     QFont bold = urlLabel->font();
     bold.setBold(true);
     urlLabel->setFont(bold);
@@ -37,8 +37,8 @@ HyperlinkDialog::HyperlinkDialog(const DialogContext &context)
         u"targetCombo"_s, {u"_top"_s, u"_self"_s, u"_blank"_s, u"_parent"_s}, attributesFrame);
     m_targetCombo->setCurrentIndex(0);
     auto *attributesForm = new QFormLayout(attributesFrame);
-    attributesForm->addRow(labelFor(u"标题："_s, m_titleEdit, attributesFrame), m_titleEdit);
-    attributesForm->addRow(labelFor(u"目标："_s, m_targetCombo, attributesFrame), m_targetCombo);
+    attributesForm->addRow(labelFor(tr("标题："), m_titleEdit, attributesFrame), m_titleEdit);
+    attributesForm->addRow(labelFor(tr("目标："), m_targetCombo, attributesFrame), m_targetCombo);
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(urlFrame);

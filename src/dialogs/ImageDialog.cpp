@@ -12,7 +12,7 @@
 using namespace Qt::StringLiterals;
 
 ImageDialog::ImageDialog(const DialogContext &context)
-    : SnippetDialog(context, u"图片设置"_s, {380, 230})
+    : SnippetDialog(context, tr("图片设置"), {380, 230})
 {
     // A picker of its own: sharing the document's open/save file name would make a later
     // save propose the picture's path and write the page over the picture.
@@ -33,7 +33,7 @@ ImageDialog::ImageDialog(const DialogContext &context)
     auto *grid = new QGridLayout(frame);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    grid->addWidget(labelFor(u"图片位置："_s, m_pathEdit, frame), 0, 0);
+    grid->addWidget(labelFor(tr("图片位置："), m_pathEdit, frame), 0, 0);
     grid->addLayout(pathFieldWithBrowse(m_pathEdit, m_fileDialog), 0, 1, 1, 3);
     const auto addPair = [this, grid, frame](int row, const QString &leftLabel, QWidget *left,
                                              const QString &rightLabel, QWidget *right) {
@@ -42,9 +42,9 @@ ImageDialog::ImageDialog(const DialogContext &context)
         grid->addWidget(labelFor(rightLabel, right, frame), row, 2);
         grid->addWidget(right, row, 3);
     };
-    addPair(1, u"宽度："_s, m_widthEdit, u"高度："_s, m_heightEdit);
-    addPair(2, u"文本环绕："_s, m_alignCombo, u"边框："_s, m_borderEdit);
-    addPair(3, u"ALT："_s, m_altEdit, u"地图名称："_s, m_mapNameEdit);
+    addPair(1, tr("宽度："), m_widthEdit, tr("高度："), m_heightEdit);
+    addPair(2, tr("文本环绕："), m_alignCombo, tr("边框："), m_borderEdit);
+    addPair(3, tr("ALT："), m_altEdit, tr("地图名称："), m_mapNameEdit);
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(frame);

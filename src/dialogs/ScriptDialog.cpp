@@ -15,7 +15,7 @@
 using namespace Qt::StringLiterals;
 
 ScriptDialog::ScriptDialog(const DialogContext &context)
-    : SnippetDialog(context, u"脚本设置"_s, QSize(380, 316))
+    : SnippetDialog(context, tr("脚本设置"), QSize(380, 316))
 {
     auto *group = new QGroupBox(this);
     m_scriptLanguageCombo =
@@ -27,11 +27,11 @@ ScriptDialog::ScriptDialog(const DialogContext &context)
     m_scriptContentEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     auto *language = new QHBoxLayout;
-    language->addWidget(labelFor(u"语言："_s, m_scriptLanguageCombo, group));
+    language->addWidget(labelFor(tr("语言："), m_scriptLanguageCombo, group));
     language->addWidget(m_scriptLanguageCombo, 1);
     auto *fields = new QVBoxLayout(group);
     fields->addLayout(language);
-    fields->addWidget(labelFor(u"内容："_s, m_scriptContentEdit, group));
+    fields->addWidget(labelFor(tr("内容："), m_scriptContentEdit, group));
     fields->addWidget(m_scriptContentEdit, 1);
 
     auto *layout = new QVBoxLayout(this);

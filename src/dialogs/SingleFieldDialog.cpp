@@ -13,31 +13,36 @@ using namespace Qt::StringLiterals;
 
 // A named anchor, the target of links to a place in the page.
 const SingleFieldDialog::Kind SingleFieldDialog::Anchor{
-    "AnchorDialog",   u"命名标记"_s, {380, 107},          "anchorFrame",
-    "anchorNameEdit", u"标记："_s,   LinkSnippets::anchor};
+    "AnchorDialog",      QT_TRANSLATE_NOOP("SingleFieldDialog", "命名标记"),
+    {380, 107},          "anchorFrame",
+    "anchorNameEdit",    QT_TRANSLATE_NOOP("SingleFieldDialog", "标记："),
+    LinkSnippets::anchor};
 
 // A label element around the typed text.
 const SingleFieldDialog::Kind SingleFieldDialog::Label{
-    "LabelDialog",   u"标签"_s,   {344, 134},         "labelFrame",
-    "labelTextEdit", u"标签："_s, FormSnippets::label};
+    "LabelDialog",      QT_TRANSLATE_NOOP("SingleFieldDialog", "标签"),
+    {344, 134},         "labelFrame",
+    "labelTextEdit",    QT_TRANSLATE_NOOP("SingleFieldDialog", "标签："),
+    FormSnippets::label};
 
 // A table caption.
-const SingleFieldDialog::Kind SingleFieldDialog::TableCaption{"TableCaptionDialog",
-                                                              u"标题"_s,
-                                                              {380, 141},
-                                                              "captionFrame",
-                                                              "captionTextEdit",
-                                                              u"标题："_s,
-                                                              FormSnippets::tableCaption};
+const SingleFieldDialog::Kind SingleFieldDialog::TableCaption{
+    "TableCaptionDialog",
+    QT_TRANSLATE_NOOP("SingleFieldDialog", "标题"),
+    {380, 141},
+    "captionFrame",
+    "captionTextEdit",
+    QT_TRANSLATE_NOOP("SingleFieldDialog", "标题："),
+    FormSnippets::tableCaption};
 
 SingleFieldDialog::SingleFieldDialog(const DialogContext &context, const Kind &kind)
-    : SnippetDialog(context, kind.title, kind.outerSize), m_kind(kind)
+    : SnippetDialog(context, tr(kind.title), kind.outerSize), m_kind(kind)
 {
     setObjectName(QString::fromLatin1(kind.objectName));
     QGroupBox *frame = createFrame(QString::fromLatin1(kind.frameName));
     m_field = createLineEdit(QString::fromLatin1(kind.fieldName), frame);
     auto *form = new QFormLayout(frame);
-    form->addRow(labelFor(kind.label, m_field, frame), m_field);
+    form->addRow(labelFor(tr(kind.label), m_field, frame), m_field);
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(frame);

@@ -14,11 +14,11 @@ public:
     struct Kind
     {
         const char *objectName; // AnchorDialog, ...: how tests and screen readers find it
-        QString title;
+        const char *title;      // marked for translation, translated when shown
         QSize outerSize;
         const char *frameName;
         const char *fieldName;
-        QString label;
+        const char *label;
         QStringList (*build)(const QString &text);
     };
     static const Kind Anchor;

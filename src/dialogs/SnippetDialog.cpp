@@ -66,9 +66,9 @@ QToolButton *SnippetDialog::createPreviewSwitch(QWidget *parent)
 {
     auto *toggle = new QToolButton(parent);
     toggle->setObjectName(u"previewSwitch"_s);
-    toggle->setText(u"预览"_s);
-    toggle->setAccessibleName(u"预览"_s);
-    toggle->setToolTip(u"显示将要插入的代码"_s);
+    toggle->setText(tr("预览"));
+    toggle->setAccessibleName(tr("预览"));
+    toggle->setToolTip(tr("显示将要插入的代码"));
     toggle->setCheckable(true);
     toggle->setChecked(m_previewShown);
     toggle->setAutoRaise(true);
@@ -101,7 +101,7 @@ void SnippetDialog::setPreviewShown(bool shown)
     if (!m_preview && column) {
         m_preview = new SourceEditor(this);
         m_preview->setObjectName(u"markupPreview"_s);
-        m_preview->setAccessibleName(u"预览"_s);
+        m_preview->setAccessibleName(tr("预览"));
         m_preview->setReadOnly(true);
         m_preview->setFocusPolicy(Qt::ClickFocus);
         m_preview->setFixedHeight(PreviewHeight);
@@ -225,9 +225,9 @@ void SnippetDialog::browseForPath(FileDialogState &state, QLineEdit *pathEdit)
 
 QBoxLayout *SnippetDialog::pathFieldWithBrowse(QLineEdit *pathEdit, FileDialogState &state)
 {
-    auto *browse = new QPushButton(u"..."_s, pathEdit->parentWidget());
+    auto *browse = new QPushButton(tr("..."), pathEdit->parentWidget());
     browse->setObjectName(u"browseButton"_s);
-    browse->setAccessibleName(u"浏览"_s);
+    browse->setAccessibleName(tr("浏览"));
     // A small square button, as high as the field beside it.
     const int side = pathEdit->sizeHint().height();
     browse->setFixedSize(side + 4, side);

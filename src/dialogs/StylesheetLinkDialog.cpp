@@ -11,14 +11,14 @@
 using namespace Qt::StringLiterals;
 
 StylesheetLinkDialog::StylesheetLinkDialog(const DialogContext &context)
-    : SnippetDialog(context, u"加入已有的css"_s, {380, 120})
+    : SnippetDialog(context, tr("加入已有的css"), {380, 120})
 {
     m_fileDialog.nameFilters = FileFilters::toNameFilters(FileFilters::stylesheetFilter());
 
     QGroupBox *frame = createFrame(u"stylesheetFrame"_s);
     m_pathEdit = createLineEdit(u"pathEdit"_s, frame);
     auto *form = new QFormLayout(frame);
-    form->addRow(labelFor(u"css:"_s, m_pathEdit, frame),
+    form->addRow(labelFor(tr("css:"), m_pathEdit, frame),
                  pathFieldWithBrowse(m_pathEdit, m_fileDialog));
 
     auto *column = new QVBoxLayout(this);

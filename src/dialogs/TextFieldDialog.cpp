@@ -21,13 +21,13 @@
 using namespace Qt::StringLiterals;
 
 TextFieldDialog::TextFieldDialog(const DialogContext &context)
-    : SnippetDialog(context, u"文本框"_s, QSize(326, 261))
+    : SnippetDialog(context, tr("文本框"), QSize(326, 261))
 {
     auto *tabs = new QTabWidget(this);
     m_tabs = tabs;
     tabs->setObjectName(u"fieldKindTabs"_s);
-    tabs->addTab(createSingleLinePage(), u"         单行文本框      "_s);
-    tabs->addTab(createMultiLinePage(), u"         多行文本框      "_s);
+    tabs->addTab(createSingleLinePage(), tr("         单行文本框      "));
+    tabs->addTab(createMultiLinePage(), tr("         多行文本框      "));
     // Enter confirms the page in front.
     connect(tabs, &QTabWidget::currentChanged, this,
             [this](int index) { (index == 0 ? okButton() : m_areaOkButton)->setDefault(true); });
@@ -44,9 +44,9 @@ QWidget *TextFieldDialog::createSingleLinePage()
     m_fieldNameEdit->setObjectName(u"fieldNameEdit"_s);
     m_fieldValueEdit = new QLineEdit(group);
     m_fieldValueEdit->setObjectName(u"fieldValueEdit"_s);
-    m_passwordYesRadio = new QRadioButton(u"是"_s, group);
+    m_passwordYesRadio = new QRadioButton(tr("是"), group);
     m_passwordYesRadio->setObjectName(u"passwordYesRadio"_s);
-    m_passwordNoRadio = new QRadioButton(u"否"_s, group);
+    m_passwordNoRadio = new QRadioButton(tr("否"), group);
     m_passwordNoRadio->setObjectName(u"passwordNoRadio"_s);
     // A plain field unless the user asks for a password field, so "确定" always inserts one.
     m_passwordNoRadio->setChecked(true);
@@ -58,11 +58,11 @@ QWidget *TextFieldDialog::createSingleLinePage()
     radios->addWidget(m_passwordYesRadio);
     radios->addWidget(m_passwordNoRadio);
     radios->addStretch();
-    auto *passwordLabel = new QLabel(u"是否为密码域："_s, group);
+    auto *passwordLabel = new QLabel(tr("是否为密码域："), group);
     passwordLabel->setBuddy(m_passwordYesRadio);
     auto *form = new QFormLayout(group);
-    form->addRow(labelFor(u"名称："_s, m_fieldNameEdit, group), m_fieldNameEdit);
-    form->addRow(labelFor(u"初始值："_s, m_fieldValueEdit, group), m_fieldValueEdit);
+    form->addRow(labelFor(tr("名称："), m_fieldNameEdit, group), m_fieldNameEdit);
+    form->addRow(labelFor(tr("初始值："), m_fieldValueEdit, group), m_fieldValueEdit);
     form->addRow(passwordLabel, radios);
 
     auto *layout = new QVBoxLayout(page);
@@ -82,10 +82,10 @@ QWidget *TextFieldDialog::createMultiLinePage()
     m_areaNameEdit->setObjectName(u"areaNameEdit"_s);
     m_initialLinesList = new QListWidget(group);
     m_initialLinesList->setObjectName(u"initialLinesList"_s);
-    auto *addLineButton = new QPushButton(u"添加"_s, group);
+    auto *addLineButton = new QPushButton(tr("添加"), group);
     addLineButton->setObjectName(u"addLineButton"_s);
     addLineButton->setAutoDefault(false);
-    auto *deleteLineButton = new QPushButton(u"删除"_s, group);
+    auto *deleteLineButton = new QPushButton(tr("删除"), group);
     deleteLineButton->setObjectName(u"deleteLineButton"_s);
     deleteLineButton->setAutoDefault(false);
     m_areaWidthEdit = new QLineEdit(u"40"_s, group);
@@ -98,17 +98,17 @@ QWidget *TextFieldDialog::createMultiLinePage()
     listButtons->addWidget(deleteLineButton);
     listButtons->addStretch();
     auto *size = new QHBoxLayout;
-    size->addWidget(labelFor(u"宽度："_s, m_areaWidthEdit, group));
+    size->addWidget(labelFor(tr("宽度："), m_areaWidthEdit, group));
     size->addWidget(m_areaWidthEdit);
     size->addSpacing(12);
-    size->addWidget(labelFor(u"高度："_s, m_areaHeightEdit, group));
+    size->addWidget(labelFor(tr("高度："), m_areaHeightEdit, group));
     size->addWidget(m_areaHeightEdit);
     auto *name = new QHBoxLayout;
-    name->addWidget(labelFor(u"名称："_s, m_areaNameEdit, group));
+    name->addWidget(labelFor(tr("名称："), m_areaNameEdit, group));
     name->addWidget(m_areaNameEdit);
     auto *grid = new QGridLayout(group);
     grid->addLayout(name, 0, 0, 1, 3);
-    grid->addWidget(labelFor(u"初始值："_s, m_initialLinesList, group), 1, 0, 1, 2);
+    grid->addWidget(labelFor(tr("初始值："), m_initialLinesList, group), 1, 0, 1, 2);
     grid->addWidget(m_initialLinesList, 2, 0, 1, 2);
     grid->addLayout(listButtons, 2, 2);
     grid->addLayout(size, 3, 0, 1, 2);

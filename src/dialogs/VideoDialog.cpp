@@ -9,7 +9,7 @@
 using namespace Qt::StringLiterals;
 
 VideoDialog::VideoDialog(const DialogContext &context)
-    : SnippetDialog(context, u"插入的mp媒体"_s, {380, 202})
+    : SnippetDialog(context, tr("插入的mp媒体"), {380, 202})
 {
     QGroupBox *frame = createFrame(u"videoFrame"_s);
     m_pathEdit = createLineEdit(u"pathEdit"_s, frame);
@@ -20,10 +20,10 @@ VideoDialog::VideoDialog(const DialogContext &context)
     m_widthEdit->setFixedWidth(80);
 
     auto *form = new QFormLayout(frame);
-    form->addRow(labelFor(u"视频文件路径："_s, m_pathEdit, frame),
+    form->addRow(labelFor(tr("视频文件路径："), m_pathEdit, frame),
                  pathFieldWithBrowse(m_pathEdit, m_fileDialog));
-    form->addRow(labelFor(u"高度："_s, m_heightEdit, frame), m_heightEdit);
-    form->addRow(labelFor(u"宽度："_s, m_widthEdit, frame), m_widthEdit);
+    form->addRow(labelFor(tr("高度："), m_heightEdit, frame), m_heightEdit);
+    form->addRow(labelFor(tr("宽度："), m_widthEdit, frame), m_widthEdit);
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(frame);

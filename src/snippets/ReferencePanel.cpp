@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 ReferencePanel::ReferencePanel(QWidget *parent) : QTabWidget(parent)
 {
     setObjectName(u"ReferencePanel"_s);
-    setAccessibleName(u"参考列表"_s);
+    setAccessibleName(tr("参考列表"));
     // All four tabs share the narrow strip, without scroll arrows.
     auto *tabs = new CompactTabBar(this);
     tabs->setSharedWidth(StripWidth);
@@ -29,7 +29,7 @@ ReferencePanel::ReferencePanel(QWidget *parent) : QTabWidget(parent)
         layout->setContentsMargins(0, 0, 0, 0);
         m_lists[i] = new KeywordList(page);
         m_lists[i]->setObjectName(captions[i] + u"List"_s);
-        m_lists[i]->setAccessibleName(captions[i] + u"参考"_s);
+        m_lists[i]->setAccessibleName(captions[i] + tr("参考"));
         m_lists[i]->setKeywords(KeywordTable::items(static_cast<Page>(i)));
         connect(m_lists[i], &KeywordList::keywordChosen, this, &ReferencePanel::keywordChosen);
         layout->addWidget(m_lists[i]);

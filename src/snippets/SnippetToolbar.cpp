@@ -21,7 +21,7 @@ SnippetToolbar::SnippetToolbar(const CommandRegistry &commands, QWidget *parent)
     : QTabWidget(parent), m_commands(commands)
 {
     setObjectName(u"SnippetToolbar"_s);
-    setAccessibleName(u"代码工具栏"_s);
+    setAccessibleName(tr("代码工具栏"));
     setFixedHeight(StripHeight);
     // The tabs must leave the buttons their place 27 pixels below the strip's top edge.
     auto *tabs = new CompactTabBar(this);

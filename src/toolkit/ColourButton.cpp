@@ -8,7 +8,7 @@
 using namespace Qt::StringLiterals;
 
 ColourButton::ColourButton(UiServices *ui, const QColor &colour, QWidget *parent)
-    : QPushButton(parent), m_ui(ui), m_dialogTitle(u"颜色"_s)
+    : QPushButton(parent), m_ui(ui), m_dialogTitle(tr("颜色"))
 {
     setIconSize(QSize(32, 14));
     setColour(colour);

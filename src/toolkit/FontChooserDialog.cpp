@@ -33,7 +33,7 @@ FontChooserDialog::FontChooserDialog(const CharFormat &initial, UiServices *ui, 
     : QDialog(parent)
 {
     setObjectName(u"FontChooserDialog"_s);
-    setWindowTitle(u"字体"_s);
+    setWindowTitle(tr("字体"));
 
     m_fontCombo = new QFontComboBox(this);
     m_fontCombo->setObjectName(u"fontCombo"_s);
@@ -44,13 +44,13 @@ FontChooserDialog::FontChooserDialog(const CharFormat &initial, UiServices *ui, 
     m_sizeSpin = new QSpinBox(this);
     m_sizeSpin->setObjectName(u"sizeSpin"_s);
     m_sizeSpin->setRange(1, 400);
-    m_sizeSpin->setSuffix(u" 磅"_s);
+    m_sizeSpin->setSuffix(tr(" 磅"));
     m_sizeSpin->setValue(initial.pointSize > 0 ? initial.pointSize : 10);
 
     m_colourButton =
         new ColourButton(ui, initial.colour.isValid() ? initial.colour : Qt::black, this);
     m_colourButton->setObjectName(u"colourButton"_s);
-    m_colourButton->setDialogTitle(u"文字颜色"_s);
+    m_colourButton->setDialogTitle(tr("文字颜色"));
 
     auto *fields = new QFormLayout;
     const auto addRow = [this, fields](const QString &text, QWidget *field) {
@@ -63,22 +63,24 @@ FontChooserDialog::FontChooserDialog(const CharFormat &initial, UiServices *ui, 
             field->setAccessibleName(caption);
         fields->addRow(label, field);
     };
-    addRow(u"字体(&F)："_s, m_fontCombo);
-    addRow(u"字号(&S)："_s, m_sizeSpin);
-    addRow(u"颜色(&C)："_s, m_colourButton);
+    addRow(tr("字体(&F)："), m_fontCombo);
+    addRow(tr("字号(&S)："), m_sizeSpin);
+    addRow(tr("颜色(&C)："), m_colourButton);
 
-    auto *styles = new QGroupBox(u"字形"_s, this);
-    m_boldCheck = styleSwitch(u"粗体(&B)"_s, u"boldCheck"_s, initial.bold, styles);
-    m_italicCheck = styleSwitch(u"斜体(&I)"_s, u"italicCheck"_s, initial.italic, styles);
-    m_underlineCheck = styleSwitch(u"下划线(&U)"_s, u"underlineCheck"_s, initial.underline, styles);
-    m_strikeOutCheck = styleSwitch(u"删除线(&K)"_s, u"strikeOutCheck"_s, initial.strikeOut, styles);
+    auto *styles = new QGroupBox(tr("字形"), this);
+    m_boldCheck = styleSwitch(tr("粗体(&B)"), u"boldCheck"_s, initial.bold, styles);
+    m_italicCheck = styleSwitch(tr("斜体(&I)"), u"italicCheck"_s, initial.italic, styles);
+    m_underlineCheck =
+        styleSwitch(tr("下划线(&U)"), u"underlineCheck"_s, initial.underline, styles);
+    m_strikeOutCheck =
+        styleSwitch(tr("删除线(&K)"), u"strikeOutCheck"_s, initial.strikeOut, styles);
     auto *styleGrid = new QGridLayout(styles);
     styleGrid->addWidget(m_boldCheck, 0, 0);
     styleGrid->addWidget(m_italicCheck, 0, 1);
     styleGrid->addWidget(m_underlineCheck, 1, 0);
     styleGrid->addWidget(m_strikeOutCheck, 1, 1);
 
-    auto *sampleBox = new QGroupBox(u"示例"_s, this);
+    auto *sampleBox = new QGroupBox(tr("示例"), this);
     m_sample = new QLabel(u"<p>网页 AaBbYy</p>"_s, sampleBox);
     m_sample->setObjectName(u"sampleLabel"_s);
     m_sample->setTextFormat(Qt::PlainText);

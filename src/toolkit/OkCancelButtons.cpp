@@ -1,5 +1,6 @@
 #include "toolkit/OkCancelButtons.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -13,11 +14,13 @@ OkCancelButtons createOkCancelButtons(QDialog *dialog, std::function<void()> con
     buttons.box = new QDialogButtonBox(dialog);
     // Both as plain actions: the desktops' own button orders would put 取消 first on some of
     // them, and these dialogs keep one layout everywhere.
-    buttons.ok = buttons.box->addButton(okCaption.isEmpty() ? u"确定"_s : okCaption,
-                                        QDialogButtonBox::ActionRole);
+    buttons.ok = buttons.box->addButton(
+        okCaption.isEmpty() ? QCoreApplication::translate("OkCancelButtons", "确定") : okCaption,
+        QDialogButtonBox::ActionRole);
     buttons.ok->setObjectName(u"okButton"_s);
     buttons.ok->setDefault(true);
-    buttons.cancel = buttons.box->addButton(u"取消"_s, QDialogButtonBox::ActionRole);
+    buttons.cancel = buttons.box->addButton(QCoreApplication::translate("OkCancelButtons", "取消"),
+                                            QDialogButtonBox::ActionRole);
     buttons.cancel->setObjectName(u"cancelButton"_s);
     if (confirm)
         QObject::connect(buttons.ok, &QPushButton::clicked, dialog, std::move(confirm));

@@ -140,7 +140,7 @@ SourceEditor::SourceEditor(QWidget *parent)
 {
     SourceEditorAccessible::install();
     setObjectName(u"SourceEditor"_s);
-    setAccessibleName(u"源代码编辑区"_s);
+    setAccessibleName(tr("源代码编辑区"));
     setUtf8(true);
     setEolMode(EolWindows);
     setTabWidth(4);
