@@ -240,7 +240,8 @@ void MainWindow::toggleLivePreview()
         m_previewSplitter = new QSplitter(Qt::Horizontal, centralWidget());
         m_previewSplitter->setObjectName(u"previewSplitter"_s);
         m_previewSplitter->setChildrenCollapsible(false);
-        m_editorRow->replaceWidget(m_editor, m_previewSplitter);
+        // The layout hands back the editor's old item, ours to free.
+        delete m_editorRow->replaceWidget(m_editor, m_previewSplitter);
         m_previewSplitter->addWidget(m_editor);
         m_preview = new LivePreviewPane(m_editor, m_document, m_ui, m_settings, m_previewSplitter);
         m_previewSplitter->addWidget(m_preview);
