@@ -115,19 +115,7 @@ public:
     bool feed(QByteArrayView bytes, bool last, const Emit &out) override
     {
         const QByteArrayView all = joined(bytes);
-        qsizetype cut = all.size();
-        if (!last) {
-            // Back to the start of the last character; keep it if it is not complete.
-            qsizetype lead = cut;
-            while (lead > 0 && cut - lead < 4 && (uchar(all[lead - 1]) & 0xC0) == 0x80)
-                --lead;
-            if (lead > 0) {
-                const uchar c = uchar(all[lead - 1]);
-                const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-                if (lead - 1 + length > cut)
-                    cut = lead - 1;
-            }
-        }
+        const qsizetype cut = last ? all.size() : Encodings::wholeCharactersLength(all);
         const QByteArrayView whole = all.first(cut);
         if (allAscii)
             allAscii = Encodings::isAscii(whole);

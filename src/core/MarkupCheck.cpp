@@ -467,14 +467,6 @@ private:
     std::vector<qsizetype> m_lineStarts;
 };
 
-bool sameEncoding(TextEncoding a, TextEncoding b)
-{
-    auto family = [](TextEncoding e) {
-        return e == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : e;
-    };
-    return family(a) == family(b);
-}
-
 } // namespace
 
 namespace MarkupCheck {
@@ -495,7 +487,7 @@ QList<MarkupProblem> check(QStringView text, std::optional<TextEncoding> savedEn
         // The declaration sits near the start; that is all the detector reads.
         const QStringView head = text.left(8192);
         const std::optional<TextEncoding> declared = Encodings::declaredEncoding(head.toUtf8());
-        if (declared && !sameEncoding(*declared, *savedEncoding)) {
+        if (declared && !Encodings::sameFamily(*declared, *savedEncoding)) {
             static const QRegularExpression where(u"charset|codepage"_s,
                                                   QRegularExpression::CaseInsensitiveOption);
             const QRegularExpressionMatch m = where.match(head.toString());

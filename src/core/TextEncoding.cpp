@@ -179,6 +179,22 @@ qint64 encodedSizeByConverting(QByteArrayView utf8, TextEncoding encoding)
 
 } // namespace
 
+qsizetype wholeCharactersLength(QByteArrayView utf8)
+{
+    const qsizetype size = utf8.size();
+    // Back to the start of the last character; leave it out if it is not complete.
+    qsizetype lead = size;
+    while (lead > 0 && size - lead < 4 && (uchar(utf8[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead > 0) {
+        const uchar c = uchar(utf8[lead - 1]);
+        const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (lead - 1 + length > size)
+            return lead - 1;
+    }
+    return size;
+}
+
 bool isValidUtf8(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -240,15 +256,20 @@ std::optional<TextEncoding> declaredEncoding(QByteArrayView bytes)
     return declaration ? declaration->encoding : std::nullopt;
 }
 
+bool sameFamily(TextEncoding a, TextEncoding b)
+{
+    const auto family = [](TextEncoding e) {
+        return e == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : e;
+    };
+    return family(a) == family(b);
+}
+
 bool contradicts(const std::optional<CharsetDeclaration> &declaration, TextEncoding actual)
 {
     if (!declaration || !declaration->encoding || actual == TextEncoding::Utf16LeBom ||
         actual == TextEncoding::Utf16BeBom)
         return false;
-    const auto family = [](TextEncoding e) {
-        return e == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : e;
-    };
-    return family(*declaration->encoding) != family(actual);
+    return !sameFamily(*declaration->encoding, actual);
 }
 
 LineEnding detectLineEnding(QByteArrayView bytes)

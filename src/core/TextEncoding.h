@@ -41,6 +41,13 @@ bool isValidUtf8(QByteArrayView bytes);
 
 bool isAscii(QByteArrayView bytes);
 
+// The length of `utf8` without a character cut off at its end: a piece of a stream that may
+// stop inside a character keeps the rest for the next piece.
+qsizetype wholeCharactersLength(QByteArrayView utf8);
+
+// The same encoding for a page's declaration: UTF-8 with or without a byte-order mark.
+bool sameFamily(TextEncoding a, TextEncoding b);
+
 // A charset that a page declares near its start.
 struct CharsetDeclaration
 {

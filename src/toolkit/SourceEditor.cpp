@@ -876,16 +876,7 @@ void SourceEditor::reportArrived()
     const auto *data = reinterpret_cast<const char *>(SendScintilla(
         SCI_GETRANGEPOINTER, static_cast<unsigned long>(m_heardArrived), end - m_heardArrived));
     const QByteArrayView arrived(data, end - m_heardArrived);
-    qsizetype whole = arrived.size();
-    for (qsizetype back = 1; back <= std::min<qsizetype>(3, arrived.size()); ++back) {
-        const auto byte = uchar(arrived[whole - back]);
-        if ((byte & 0xC0) == 0x80)
-            continue;
-        const int needs = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        if (needs > back)
-            whole -= back;
-        break;
-    }
+    const qsizetype whole = Encodings::wholeCharactersLength(arrived);
     if (whole == 0)
         return;
     QAccessibleTextInsertEvent event(this, SourceEditorAccessible::offsetOf(this, m_heardArrived),
