@@ -205,7 +205,7 @@ void BackgroundLoadTest::backgroundGivesTheOnePieceDocument()
     if (lossless)
         QCOMPARE(background.saved, bytes);
     QCOMPARE(background.saved.size(),
-             background.byteSize + Encodings::byteOrderMark(background.encoding).size());
+             background.byteSize + background.encoding.byteOrderMark().size());
 }
 
 void BackgroundLoadTest::interruptingALoadLeavesAWholeDocument_data()

@@ -143,7 +143,7 @@ void DocumentFileTest::roundTripsByteForByte()
     QCOMPARE(doc.encoding, encoding);
     QVERIFY(doc.lossless);
     QCOMPARE(doc.utf8, text.toUtf8()); // QString::fromUtf8 would hide a leading U+FEFF
-    QCOMPARE(doc.byteSize, bytes.size() - Encodings::byteOrderMark(encoding).size());
+    QCOMPARE(doc.byteSize, bytes.size() - encoding.byteOrderMark().size());
     QCOMPARE(Encodings::encodedSize(doc.utf8, encoding), doc.byteSize);
     QCOMPARE(DocumentFile::encode(doc.utf8, doc.encoding), bytes);
 
@@ -268,8 +268,8 @@ void DocumentFileTest::detectsTheEncodingOfMixedPages_data()
                                                  << gbkFile << true << QString();
     QTest::newRow("ascii page, nothing declared")
         << QByteArray("<p>Hello</p>\r\n") << gbkFile << true << QString();
-    QTest::newRow("ascii page, big5 declared")
-        << QByteArray("<meta charset=\"big5\">\r\n<p>Hi</p>") << gbkFile << true << QString();
+    QTest::newRow("ascii page, big5 declared") << QByteArray("<meta charset=\"big5\">\r\n<p>Hi</p>")
+                                               << TextEncoding::Big5 << true << QString();
     QTest::newRow("ascii page, meta charset utf-8")
         << "<html><head>" + metaUtf8 + "<title>Home</title>" << utf8File << true << QString();
     QTest::newRow("ascii page, http-equiv utf-8 content first")
@@ -915,8 +915,7 @@ void DocumentFileTest::countsWhatTheEncoderWrites()
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
     const QString text = decoder.decode(utf8);
     for (const TextEncoding encoding : {TextEncoding::Gbk, TextEncoding::Utf16LeBom}) {
-        QStringEncoder encoder(Encodings::converterName(encoding),
-                               QStringConverter::Flag::ConvertInitialBom);
+        QStringEncoder encoder(encoding.converterName(), QStringConverter::Flag::ConvertInitialBom);
         const QByteArray written = encoder.encode(text);
         QCOMPARE(Encodings::encodedSize(utf8, encoding), qint64(written.size()));
     }

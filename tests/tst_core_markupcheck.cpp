@@ -127,12 +127,12 @@ void MarkupCheckTest::findsProblems()
 void MarkupCheckTest::comparesDeclaredEncoding_data()
 {
     QTest::addColumn<QString>("page");
-    QTest::addColumn<int>("saved");
+    QTest::addColumn<QString>("saved"); // the encoding's key
     QTest::addColumn<QStringList>("expected");
 
-    const int gbk = int(TextEncoding::Gbk);
-    const int utf8 = int(TextEncoding::Utf8);
-    const int utf8Bom = int(TextEncoding::Utf8Bom);
+    const QString gbk = TextEncoding::Gbk.key();
+    const QString utf8 = TextEncoding::Utf8.key();
+    const QString utf8Bom = TextEncoding::Utf8Bom.key();
     const QString metaUtf8 = u"<html><head>\n<meta charset=\"utf-8\">\n</head></html>"_s;
     QTest::newRow("utf-8 declared, saved gbk") << metaUtf8 << gbk << QStringList{u"encoding@2:7"_s};
     QTest::newRow("utf-8 declared, saved utf-8") << metaUtf8 << utf8 << QStringList{};
@@ -148,9 +148,9 @@ void MarkupCheckTest::comparesDeclaredEncoding_data()
 void MarkupCheckTest::comparesDeclaredEncoding()
 {
     QFETCH(QString, page);
-    QFETCH(int, saved);
+    QFETCH(QString, saved);
     QFETCH(QStringList, expected);
-    QCOMPARE(summary(MarkupCheck::check(page, TextEncoding(saved))), expected);
+    QCOMPARE(summary(MarkupCheck::check(page, TextEncoding::fromKey(saved))), expected);
 }
 
 void MarkupCheckTest::masksAspKeepingPositions()

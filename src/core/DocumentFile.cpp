@@ -12,6 +12,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
@@ -133,8 +134,8 @@ public:
 class Utf16Decoder : public SliceDecoder
 {
 public:
-    Utf16Decoder(TextEncoding encoding, qint64 start)
-        : m_little(encoding == TextEncoding::Utf16LeBom), m_at(start)
+    Utf16Decoder(const TextEncoding &encoding, qint64 start)
+        : m_little(encoding.withByteOrderMark(false) == TextEncoding::Utf16Le), m_at(start)
     {
         allAscii = false;
     }
@@ -192,21 +193,30 @@ private:
     QByteArray m_utf8;
 };
 
-// GB18030 straight to UTF-8, with no UTF-16 copy of the text. Losslessness comes from the
-// decode itself: the converter reports every sequence that is invalid, unassigned or maps
-// only one way, and each of GB18030's valid sequences that it maps without a report comes
-// back the same when encoded (checked over every 1-, 2- and 4-byte sequence; the tests and
-// the fuzz target hold it to that). A character cut by a slice's end stays in the converter.
-class Gb18030Decoder : public SliceDecoder
+// A character set straight to UTF-8 through ICU, with no UTF-16 copy of the text. The
+// converter reports every sequence that is invalid, unassigned or maps only one way. For
+// GB18030 that is the whole test of losslessness: each of its valid sequences that it maps
+// without a report comes back the same when encoded (checked over every 1-, 2- and 4-byte
+// sequence; the tests and the fuzz target hold it to that). Other character sets have
+// duplicate codes and shift states, so their text is encoded again as it comes and compared
+// with the bytes read. A character cut by a slice's end stays in the converter.
+class IcuDecoder : public SliceDecoder
 {
 public:
-    Gb18030Decoder()
+    IcuDecoder(const char *converter, bool verify) : m_verify(verify)
     {
         UErrorCode status = U_ZERO_ERROR;
-        m_from.reset(ucnv_open("GB18030", &status));
+        m_from.reset(ucnv_open(converter, &status));
         m_to.reset(ucnv_open("UTF-8", &status));
+        if (verify) {
+            m_backFrom.reset(ucnv_open("UTF-8", &status));
+            m_backTo.reset(ucnv_open(converter, &status));
+        }
         if (U_SUCCESS(status))
             ucnv_setToUCallBack(m_from.get(), markLoss, &lossless, nullptr, nullptr, &status);
+        if (U_SUCCESS(status) && verify)
+            ucnv_setFromUCallBack(m_backTo.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr,
+                                  nullptr, &status);
         if (U_FAILURE(status))
             throw std::bad_alloc(); // no converter data: nothing sensible can be shown
         m_out.reset(new char[OutSlice]);
@@ -214,6 +224,8 @@ public:
     bool feed(QByteArrayView bytes, bool last, const Emit &out) override
     {
         allAscii = false;
+        if (m_verify)
+            m_pending += bytes;
         const char *source = bytes.data();
         const char *const sourceEnd = source + bytes.size();
         for (;;) {
@@ -224,11 +236,16 @@ public:
                            m_pivot + std::size(m_pivot), m_reset, last, &status);
             m_reset = false;
             const qsizetype produced = target - m_out.get();
+            const bool more = status == U_BUFFER_OVERFLOW_ERROR;
+            if (m_verify && lossless)
+                verify(QByteArrayView(m_out.get(), produced), last && !more);
+            if (m_verify && strict && lossless)
+                lossless = !hasPrivateUse(QByteArrayView(m_out.get(), produced));
             if (strict && !lossless)
                 return true;
             if (produced > 0 && !out(QByteArrayView(m_out.get(), produced)))
                 return false;
-            if (status == U_BUFFER_OVERFLOW_ERROR)
+            if (more)
                 continue;
             if (U_FAILURE(status)) {
                 // Not expected with the callback above; whatever was left is not in the text.
@@ -241,7 +258,51 @@ public:
     }
 
 private:
+    // Code pages map their user-defined areas to private-use characters, so almost any bytes
+    // read as one of them; no real page holds such characters, so where a page is only
+    // thought to be in the character set they say the bytes are not.
+    static bool hasPrivateUse(QByteArrayView utf8)
+    {
+        // U+E000..U+F8FF: EE 80 80 .. EF A3 BF.
+        for (qsizetype i = 0; i + 1 < utf8.size(); ++i) {
+            const auto c = uchar(utf8[i]);
+            if (c == 0xEE || (c == 0xEF && uchar(utf8[i + 1]) <= 0xA3))
+                return true;
+        }
+        return false;
+    }
+
+    // Encodes the UTF-8 just made back and matches it against the bytes read.
+    void verify(QByteArrayView utf8, bool flush)
+    {
+        const char *source = utf8.data();
+        const char *const sourceEnd = source + utf8.size();
+        for (;;) {
+            char *target = m_out2.data();
+            UErrorCode status = U_ZERO_ERROR;
+            ucnv_convertEx(m_backTo.get(), m_backFrom.get(), &target, m_out2.data() + m_out2.size(),
+                           &source, sourceEnd, m_backPivot, &m_backPivotSource, &m_backPivotTarget,
+                           m_backPivot + std::size(m_backPivot), m_backReset, flush, &status);
+            m_backReset = false;
+            const QByteArrayView again(m_out2.data(), target - m_out2.data());
+            if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR) {
+                lossless = false;
+                return;
+            }
+            if (!m_pending.startsWith(again)) {
+                lossless = false;
+                return;
+            }
+            m_pending.remove(0, again.size());
+            if (status != U_BUFFER_OVERFLOW_ERROR)
+                break;
+        }
+        if (flush && !m_pending.isEmpty())
+            lossless = false;
+    }
+
     static constexpr qsizetype OutSlice = 1 << 18;
+    bool m_verify;
     Converter m_from;
     Converter m_to;
     std::unique_ptr<char[]> m_out;
@@ -249,6 +310,15 @@ private:
     UChar *m_pivotSource = m_pivot;
     UChar *m_pivotTarget = m_pivot;
     bool m_reset = true;
+    // The check: UTF-8 back to the character set, and the bytes read not matched yet.
+    Converter m_backFrom;
+    Converter m_backTo;
+    std::array<char, 1 << 16> m_out2;
+    UChar m_backPivot[4096];
+    UChar *m_backPivotSource = m_backPivot;
+    UChar *m_backPivotTarget = m_backPivot;
+    bool m_backReset = true;
+    QByteArray m_pending;
 };
 
 // The bytes of a document, a slice at a time, from memory or from a file.
@@ -383,21 +453,33 @@ struct Attempt
     TextEncoding encoding;
     qsizetype skip = 0;
     bool strict = true;
-    // ASCII reads the same in every encoding we know: what to call a text of ASCII only.
+    // ASCII reads the same in every encoding a page can declare: what to call a text of ASCII
+    // only.
     std::optional<TextEncoding> asciiAs = std::nullopt;
 };
 
 // The ways to try, in order, from the start of the bytes. A byte-order mark first (UTF-16's
 // decides alone: no other way reads its bytes better); else UTF-8 when the bytes are valid
-// UTF-8, ASCII taking the declared encoding; else GBK, lossy or not. A GBK declaration does
-// not come first: UTF-8 Chinese is often valid GBK, GBK Chinese practically never valid
-// UTF-8, and a site converted to UTF-8 often keeps its old meta.
-QList<Attempt> attemptsFor(QByteArrayView head, std::optional<TextEncoding> declared)
+// UTF-8, ASCII taking the declared encoding; else the declared encoding when the bytes agree
+// with it; else GBK, lossy or not. A GBK declaration does not come before UTF-8: UTF-8 Chinese
+// is often valid GBK, GBK Chinese practically never valid UTF-8, and a site converted to UTF-8
+// often keeps its old meta. Big5, Shift_JIS and the rest are practically never valid UTF-8
+// either. With `forced`, that encoding alone, whatever the bytes say.
+QList<Attempt> attemptsFor(QByteArrayView head, std::optional<TextEncoding> declared,
+                           const std::optional<TextEncoding> &forced)
 {
+    if (forced) {
+        // Its own byte-order mark is skipped, and kept for the save.
+        const TextEncoding marked = forced->withByteOrderMark(true);
+        const QByteArrayView mark = marked.byteOrderMark();
+        if (!mark.isEmpty() && head.startsWith(mark))
+            return {{marked, mark.size(), false}};
+        return {{*forced, 0, false}};
+    }
     QList<Attempt> attempts;
-    for (TextEncoding bom :
+    for (const TextEncoding &bom :
          {TextEncoding::Utf8Bom, TextEncoding::Utf16LeBom, TextEncoding::Utf16BeBom}) {
-        const QByteArrayView mark = Encodings::byteOrderMark(bom);
+        const QByteArrayView mark = bom.byteOrderMark();
         if (!head.startsWith(mark))
             continue;
         if (bom != TextEncoding::Utf8Bom)
@@ -405,31 +487,35 @@ QList<Attempt> attemptsFor(QByteArrayView head, std::optional<TextEncoding> decl
         attempts.append({bom, mark.size()});
         break;
     }
-    const bool utf8Declared = declared == TextEncoding::Utf8 || declared == TextEncoding::Utf8Bom;
-    attempts.append(
-        {TextEncoding::Utf8, 0, true, utf8Declared ? TextEncoding::Utf8 : TextEncoding::Gbk});
-    attempts.append({TextEncoding::Gbk, 0, false});
+    // Browsers read a UTF-16 declaration in bytes readable as ASCII as UTF-8.
+    if (declared && declared->isUtf16())
+        declared = TextEncoding::Utf8;
+    if (declared && !declared->isAsciiCompatible())
+        declared.reset();
+    attempts.append({TextEncoding::Utf8, 0, true, declared.value_or(TextEncoding::Gbk)});
+    if (declared && !declared->isUtf8() && !declared->isGb()) {
+        attempts.append({*declared, 0, true});
+        // Pages that say Big5 often hold Hong Kong characters, which browsers read.
+        if (*declared == TextEncoding::Big5)
+            attempts.append({TextEncoding::Big5Hkscs, 0, true});
+    }
+    attempts.append({declared && declared->isGb() ? *declared : TextEncoding::Gbk, 0, false});
     return attempts;
 }
 
 std::unique_ptr<SliceDecoder> decoderFor(const Attempt &attempt)
 {
-    switch (attempt.encoding) {
-    case TextEncoding::Gbk:
-        return std::make_unique<Gb18030Decoder>();
-    case TextEncoding::Utf16LeBom:
-    case TextEncoding::Utf16BeBom:
+    if (attempt.encoding.isUtf8())
+        return std::make_unique<Utf8Decoder>();
+    if (attempt.encoding.isUtf16())
         return std::make_unique<Utf16Decoder>(attempt.encoding, attempt.skip);
-    case TextEncoding::Utf8:
-    case TextEncoding::Utf8Bom:
-        break;
-    }
-    return std::make_unique<Utf8Decoder>();
+    return std::make_unique<IcuDecoder>(attempt.encoding.converterName(), !attempt.encoding.isGb());
 }
 
 // Decodes the bytes of `source` into `sink`, trying the ways in turn. ok false with no error:
 // the sink stopped.
-ReadResult decodeStream(ByteSource &source, const TextSink &sink)
+ReadResult decodeStream(ByteSource &source, const TextSink &sink,
+                        const std::optional<TextEncoding> &forced)
 {
     ReadResult result;
     result.fileSize = source.size();
@@ -443,7 +529,7 @@ ReadResult decodeStream(ByteSource &source, const TextSink &sink)
     const std::optional<Encodings::CharsetDeclaration> declaration =
         Encodings::charsetDeclaration(slice);
     const QList<Attempt> attempts =
-        attemptsFor(slice, declaration ? declaration->encoding : std::nullopt);
+        attemptsFor(slice, declaration ? declaration->encoding : std::nullopt, forced);
     const Emit toSink = [&](QByteArrayView utf8) { return sink.append(utf8); };
     for (qsizetype i = 0; i < attempts.size(); ++i) {
         const Attempt &attempt = attempts[i];
@@ -493,8 +579,7 @@ ReadResult decodeStream(ByteSource &source, const TextSink &sink)
         doc.encoding = attempt.asciiAs && decoder->allAscii ? *attempt.asciiAs : attempt.encoding;
         doc.lossless = decoder->lossless;
         doc.firstLoss = decoder->firstLoss;
-        if (attempt.encoding != TextEncoding::Utf16LeBom &&
-            attempt.encoding != TextEncoding::Utf16BeBom)
+        if (!attempt.encoding.isUtf16())
             doc.declaration = declaration;
         doc.byteSize = doc.lossless ? body : -1;
         doc.lineEnding = lineEnds.ending();
@@ -508,7 +593,7 @@ ReadResult decodeStream(ByteSource &source, const TextSink &sink)
 
 namespace DocumentFile {
 
-DecodedDocument decode(const QByteArray &bytes)
+DecodedDocument decode(const QByteArray &bytes, const std::optional<TextEncoding> &encoding)
 {
     MemorySource source(bytes);
     QByteArray utf8;
@@ -521,7 +606,7 @@ DecodedDocument decode(const QByteArray &bytes)
                             return true;
                         },
                         {}};
-    DecodedDocument doc = decodeStream(source, sink).document;
+    DecodedDocument doc = decodeStream(source, sink, encoding).document;
     doc.utf8.swap(utf8);
     // A lossy text no longer encodes to the file's bytes: its size is what it saves to.
     if (doc.byteSize < 0)
@@ -535,7 +620,8 @@ qint64 memoryToOpen(qint64 fileSize)
     return fileSize * 5;
 }
 
-ReadResult read(const QString &path, qint64 sizeLimit, const TextSink &sink)
+ReadResult read(const QString &path, qint64 sizeLimit, const TextSink &sink,
+                const std::optional<TextEncoding> &encoding)
 {
     ReadResult result;
     const QByteArray name = QFile::encodeName(path);
@@ -572,7 +658,7 @@ ReadResult read(const QString &path, qint64 sizeLimit, const TextSink &sink)
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     try {
         FileSource source(fd, info.st_size);
-        result = decodeStream(source, sink);
+        result = decodeStream(source, sink, encoding);
     } catch (const std::bad_alloc &) {
         result = {};
         result.fileSize = info.st_size;
@@ -581,7 +667,7 @@ ReadResult read(const QString &path, qint64 sizeLimit, const TextSink &sink)
     return result;
 }
 
-LoadResult load(const QString &path, qint64 sizeLimit)
+LoadResult load(const QString &path, qint64 sizeLimit, const std::optional<TextEncoding> &encoding)
 {
     LoadResult result;
     QByteArray utf8;
@@ -600,7 +686,7 @@ LoadResult load(const QString &path, qint64 sizeLimit)
                             return true;
                         },
                         {}};
-    ReadResult read = DocumentFile::read(path, sizeLimit, sink);
+    ReadResult read = DocumentFile::read(path, sizeLimit, sink, encoding);
     result.fileSize = read.fileSize;
     result.tooLarge = read.tooLarge;
     if (noMemory) {
@@ -624,26 +710,76 @@ LoadResult load(const QString &path, qint64 sizeLimit)
 // a slice at a time so that no second full-size copy of a large text is made. Stops early and
 // returns false when the sink does.
 template <typename Sink>
-static bool writeEncoded(QByteArrayView utf8, TextEncoding encoding, Sink &&sink)
+static bool writeEncoded(QByteArrayView utf8, const TextEncoding &encoding, Sink &&sink)
 {
-    if (!sink(Encodings::byteOrderMark(encoding)))
+    if (!sink(encoding.byteOrderMark()))
         return false;
-    if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom)
+    if (encoding.isUtf8())
         return sink(utf8);
     // A U+FEFF at the start of the text is a character of the text, never a mark to drop.
     QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    QStringEncoder encoder(Encodings::converterName(encoding),
-                           QStringConverter::Flag::ConvertInitialBom);
-    for (qsizetype at = 0; at < utf8.size(); at += SliceSize) {
+    if (encoding.holdsEveryCharacter()) {
+        QStringEncoder encoder(encoding.converterName(), QStringConverter::Flag::ConvertInitialBom);
+        for (qsizetype at = 0; at < utf8.size(); at += SliceSize) {
+            const QString text =
+                fromUtf8.decode(utf8.sliced(at, std::min(SliceSize, utf8.size() - at)));
+            if (!sink(QByteArray(encoder.encode(text))))
+                return false;
+        }
+        return true;
+    }
+    // A character set that lacks characters: save() refuses such a text before it writes, so
+    // a reference (&#x…;) only ever stands in for one in encode()'s bytes, never a "?".
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open(encoding.converterName(), &status));
+    if (U_SUCCESS(status))
+        ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_ESCAPE, UCNV_ESCAPE_XML_HEX,
+                              nullptr, nullptr, &status);
+    if (U_FAILURE(status))
+        throw std::bad_alloc();
+    QByteArray out;
+    for (qsizetype at = 0; at < utf8.size() || at == 0; at += SliceSize) {
+        const bool last = at + SliceSize >= utf8.size();
         const QString text =
             fromUtf8.decode(utf8.sliced(at, std::min(SliceSize, utf8.size() - at)));
-        if (!sink(QByteArray(encoder.encode(text))))
-            return false;
+        const auto *source = reinterpret_cast<const UChar *>(text.constData());
+        const UChar *const sourceEnd = source + text.size();
+        for (;;) {
+            out.resize(std::max<qsizetype>(SliceSize, text.size() * 4));
+            char *target = out.data();
+            status = U_ZERO_ERROR;
+            ucnv_fromUnicode(converter.get(), &target, out.data() + out.size(), &source, sourceEnd,
+                             nullptr, last, &status);
+            out.resize(target - out.data());
+            if (!out.isEmpty() && !sink(out))
+                return false;
+            if (status == U_BUFFER_OVERFLOW_ERROR)
+                continue;
+            if (U_FAILURE(status))
+                throw std::bad_alloc();
+            break;
+        }
+        if (last)
+            break;
     }
     return true;
 }
 
-QByteArray encode(QByteArrayView utf8, TextEncoding encoding)
+// Why a text cannot be saved in `encoding`, or nothing when it can.
+static QString unencodableReason(QByteArrayView utf8, const TextEncoding &encoding)
+{
+    qsizetype count = 0;
+    const QList<Encodings::Unencodable> first = Encodings::unencodable(utf8, encoding, 1, &count);
+    if (first.isEmpty())
+        return {};
+    return QCoreApplication::translate("DocumentFile",
+                                       "有 %1 个字符无法用 %2 保存，第一个是第 %3 行的 %4")
+        .arg(QString::number(count), encoding.displayName(),
+             QString::number(first.constFirst().line),
+             Encodings::describeCharacter(first.constFirst().character));
+}
+
+QByteArray encode(QByteArrayView utf8, const TextEncoding &encoding)
 {
     QByteArray out;
     out.reserve(utf8.size() + 3);
@@ -801,9 +937,11 @@ QString rewrite(const QString &path, QByteArrayView bytes, bool withBackup, bool
         .arg(shortWriteReason(error));
 }
 
-QString rewriteEncoded(const QString &path, QByteArrayView utf8, TextEncoding encoding,
+QString rewriteEncoded(const QString &path, QByteArrayView utf8, const TextEncoding &encoding,
                        bool withBackup, bool *noBackup)
 {
+    if (const QString reason = unencodableReason(utf8, encoding); !reason.isEmpty())
+        return reason;
     QByteArray bytes;
     try {
         bytes = encode(utf8, encoding);
@@ -815,10 +953,13 @@ QString rewriteEncoded(const QString &path, QByteArrayView utf8, TextEncoding en
 
 } // namespace
 
-QString save(const QString &path, QByteArrayView utf8, TextEncoding encoding, bool *noBackup)
+QString save(const QString &path, QByteArrayView utf8, const TextEncoding &encoding, bool *noBackup)
 {
     if (noBackup)
         *noBackup = false;
+    // Never a "?" for a character the encoding lacks: the caller asks the user first.
+    if (const QString reason = unencodableReason(utf8, encoding); !reason.isEmpty())
+        return reason;
     const QByteArray name = QFile::encodeName(path);
     struct stat info;
     // Replacing a device, a FIFO or a folder with a file is never what the user meant.
@@ -842,16 +983,22 @@ QString save(const QString &path, QByteArrayView utf8, TextEncoding encoding, bo
     }
     int error = 0;
     qint64 total = 0;
-    bool written = writeEncoded(utf8, encoding, [&](QByteArrayView bytes) {
-        errno = 0;
-        const qint64 n = file.write(bytes.data(), bytes.size());
-        if (n != bytes.size()) {
-            error = errno;
-            return false;
-        }
-        total += n;
-        return true;
-    });
+    bool written = false;
+    try {
+        written = writeEncoded(utf8, encoding, [&](QByteArrayView bytes) {
+            errno = 0;
+            const qint64 n = file.write(bytes.data(), bytes.size());
+            if (n != bytes.size()) {
+                error = errno;
+                return false;
+            }
+            total += n;
+            return true;
+        });
+    } catch (const std::bad_alloc &) {
+        file.cancelWriting();
+        return QCoreApplication::translate("DocumentFile", "内存不足");
+    }
     // QSaveFile::commit() does not report a failed flush or sync: check both before it.
     if (written && !file.flush()) {
         error = errno;
@@ -883,7 +1030,7 @@ bool needsInPlaceWrite(const QString &path)
            ::access(name.constData(), W_OK) == 0 && !folderTakesNewFiles(path);
 }
 
-QString saveInPlace(const QString &path, QByteArrayView utf8, TextEncoding encoding)
+QString saveInPlace(const QString &path, QByteArrayView utf8, const TextEncoding &encoding)
 {
     return rewriteEncoded(path, utf8, encoding, false, nullptr);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CharsetDeclarations.h"
 #include "core/TextEncoding.h"
 
 #include <QByteArray>
@@ -67,15 +68,19 @@ constexpr qsizetype ReadSlice = 256 << 10;
 // `sink`: no copy of the whole file or text is made. The encoding is chosen as decode()
 // chooses it and the result is the same, piece for piece. Refuses what load() refuses.
 // Nothing here is tied to a thread.
-ReadResult read(const QString &path, qint64 sizeLimit, const TextSink &sink);
+ReadResult read(const QString &path, qint64 sizeLimit, const TextSink &sink,
+                const std::optional<TextEncoding> &encoding = std::nullopt);
 
 // Decodes file bytes. The encoding: a byte-order mark (UTF-16's even when a unit is bad);
 // else UTF-8 when the bytes are valid UTF-8 with characters beyond ASCII, whatever the page
 // declares (GBK Chinese is practically never valid UTF-8, UTF-8 Chinese often valid GBK);
 // else, for pure ASCII, the charset the page declares near its start, GBK when it declares
-// none; else GBK. "Lossless" means the bytes come back unchanged when the text is encoded
-// again.
-DecodedDocument decode(const QByteArray &bytes);
+// none; else the declared charset when the bytes are lossless in it (Big5 also tried as
+// Big5-HKSCS); else GBK. "Lossless" means the bytes come back unchanged when the text is
+// encoded again. With `encoding`, the bytes are read in it alone, lossy or not (its own
+// byte-order mark skipped and kept).
+DecodedDocument decode(const QByteArray &bytes,
+                       const std::optional<TextEncoding> &encoding = std::nullopt);
 
 // Files above this size are opened only after the user agrees.
 constexpr qint64 LargeFileSize = qint64(1) << 30;
@@ -87,11 +92,13 @@ qint64 memoryToOpen(qint64 fileSize);
 // Reads and decodes a regular file. Anything else (folder, device, FIFO, socket) is refused
 // before a byte is read, so nothing blocks or reads without end. A file larger than
 // `sizeLimit` (when >= 0) is not read: tooLarge and fileSize say why.
-LoadResult load(const QString &path, qint64 sizeLimit = -1);
+LoadResult load(const QString &path, qint64 sizeLimit = -1,
+                const std::optional<TextEncoding> &encoding = std::nullopt);
 
 // The file bytes of a text: byte-order mark plus the encoded text. Converts in slices, so
-// no second full-size copy of a large text is made.
-QByteArray encode(QByteArrayView utf8, TextEncoding encoding);
+// no second full-size copy of a large text is made. A character the encoding lacks becomes
+// a character reference (&#x…;).
+QByteArray encode(QByteArrayView utf8, const TextEncoding &encoding);
 
 // Writes through QSaveFile: the old file stays whole until the new one is complete and
 // flushed; a short write (full disk, quota, file-size limit) cancels the save.
@@ -100,8 +107,9 @@ QByteArray encode(QByteArrayView utf8, TextEncoding encoding);
 // temporary folder), written back if the rewrite fails half way, and removed after. When
 // that copy cannot be made nothing is written and `noBackup` is set: saveInPlace() is then
 // the way out, after asking.
+// A text with characters the encoding lacks is refused before anything is written.
 // Returns an empty string on success, else the reason.
-QString save(const QString &path, QByteArrayView utf8, TextEncoding encoding,
+QString save(const QString &path, QByteArrayView utf8, const TextEncoding &encoding,
              bool *noBackup = nullptr);
 
 // True when save() cannot work only because the folder refuses the temporary file that a
@@ -112,6 +120,6 @@ bool needsInPlaceWrite(const QString &path);
 // grow the file are written first, past its old end, so a full disk leaves the file as it
 // was; only then is the old content overwritten. A crash during that last step can leave the
 // file half written, which is why the user is asked first.
-QString saveInPlace(const QString &path, QByteArrayView utf8, TextEncoding encoding);
+QString saveInPlace(const QString &path, QByteArrayView utf8, const TextEncoding &encoding);
 
 } // namespace DocumentFile

@@ -1,5 +1,7 @@
 #include "core/MarkupCheck.h"
 
+#include "core/CharsetDeclarations.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
@@ -476,7 +478,7 @@ QString maskAsp(QStringView text)
     return maskAspBlocks(text, nullptr);
 }
 
-QList<MarkupProblem> check(QStringView text, std::optional<TextEncoding> savedEncoding)
+QList<MarkupProblem> check(QStringView text, const std::optional<TextEncoding> &savedEncoding)
 {
     std::vector<Found> found;
     const QString masked = maskAspBlocks(text, &found);
@@ -485,17 +487,20 @@ QList<MarkupProblem> check(QStringView text, std::optional<TextEncoding> savedEn
 
     if (savedEncoding) {
         // The declaration sits near the start; that is all the detector reads.
-        const QStringView head = text.left(8192);
-        const std::optional<TextEncoding> declared = Encodings::declaredEncoding(head.toUtf8());
-        if (declared && !Encodings::sameFamily(*declared, *savedEncoding)) {
-            static const QRegularExpression where(u"charset|codepage"_s,
-                                                  QRegularExpression::CaseInsensitiveOption);
-            const QRegularExpressionMatch m = where.match(head.toString());
+        const QByteArray head = text.left(8192).toUtf8();
+        const std::optional<Encodings::CharsetDeclaration> declaration =
+            Encodings::charsetDeclaration(head);
+        if (declaration && declaration->encoding &&
+            !declaration->encoding->sameFamily(*savedEncoding)) {
+            // Shown at the word that declares it.
+            const QString before = QString::fromUtf8(head.first(declaration->start));
+            const qsizetype word =
+                std::max(before.lastIndexOf(u"charset"_s, -1, Qt::CaseInsensitive),
+                         before.lastIndexOf(u"codepage"_s, -1, Qt::CaseInsensitive));
             found.push_back(
-                {Kind::EncodingMismatch, m.hasMatch() ? m.capturedStart() : 0,
+                {Kind::EncodingMismatch, word >= 0 ? word : before.size(),
                  QCoreApplication::translate("MarkupCheck", "页面声明的编码是 %1，文件却以 %2 保存")
-                     .arg(Encodings::displayName(*declared),
-                          Encodings::displayName(*savedEncoding))});
+                     .arg(declaration->encoding->displayName(), savedEncoding->displayName())});
         }
     }
 

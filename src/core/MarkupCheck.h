@@ -39,7 +39,7 @@ namespace MarkupCheck {
 // checked: the branches are alternatives, and each usually opens what a matching branch
 // further down closes. `savedEncoding` is the encoding the file is saved in; without one the
 // declared charset is not compared.
-QList<MarkupProblem> check(QStringView text, std::optional<TextEncoding> savedEncoding);
+QList<MarkupProblem> check(QStringView text, const std::optional<TextEncoding> &savedEncoding);
 
 // The text with every ASP block, and the markup of the branches that are skipped, turned into
 // blanks; line ends stay, so positions do not move.

@@ -11,19 +11,6 @@ namespace {
 
 constexpr QByteArrayView Signature = "PAGEWICK-RECOVERY 1\n";
 
-struct Named
-{
-    TextEncoding encoding;
-    const char *name;
-};
-constexpr Named EncodingNames[] = {
-    {TextEncoding::Gbk, "gbk"},
-    {TextEncoding::Utf8, "utf-8"},
-    {TextEncoding::Utf8Bom, "utf-8-bom"},
-    {TextEncoding::Utf16LeBom, "utf-16le-bom"},
-    {TextEncoding::Utf16BeBom, "utf-16be-bom"},
-};
-
 QString lineEndingName(LineEnding ending)
 {
     switch (ending) {
@@ -46,11 +33,7 @@ QByteArray header(const RecoveryInfo &info)
         {u"device"_s, QString::number(info.stamp.device)},
         {u"inode"_s, QString::number(info.stamp.inode)},
     };
-    QString encoding;
-    for (const Named &named : EncodingNames) {
-        if (named.encoding == info.encoding)
-            encoding = QString::fromLatin1(named.name);
-    }
+    const QString encoding = info.encoding.key();
     const QJsonObject object{
         {u"path"_s, info.path},
         {u"encoding"_s, encoding},
@@ -75,16 +58,11 @@ std::optional<RecoveryInfo> parseHeader(QFile &file)
     const QJsonObject object = json.object();
     RecoveryInfo info;
     info.path = object.value(u"path"_s).toString();
-    bool known = false;
-    const QString encoding = object.value(u"encoding"_s).toString();
-    for (const Named &named : EncodingNames) {
-        if (encoding == QLatin1StringView(named.name)) {
-            info.encoding = named.encoding;
-            known = true;
-        }
-    }
-    if (!known)
+    const std::optional<TextEncoding> encoding =
+        TextEncoding::fromKey(object.value(u"encoding"_s).toString());
+    if (!encoding)
         return std::nullopt;
+    info.encoding = *encoding;
     const QString ending = object.value(u"lineEnding"_s).toString();
     info.lineEnding = ending == u"lf"_s   ? LineEnding::Lf
                       : ending == u"cr"_s ? LineEnding::Cr

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/CharsetDeclarations.h"
 #include "core/DiskStamp.h"
 #include "core/DocumentFile.h"
-#include "core/TextEncoding.h"
 
 #include <QObject>
 #include <QString>
