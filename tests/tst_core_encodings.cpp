@@ -118,6 +118,9 @@ void EncodingsTest::keysComeBack()
     QCOMPARE(TextEncoding::fromKey(u"big5-bom"), std::nullopt);
     QVERIFY(TextEncoding::allNames().contains(u"Shift_JIS"_s));
     QVERIFY(TextEncoding::allNames().contains(u"ibm-37_P100-1995"_s));
+    // Unicode's other forms are no page encodings.
+    QVERIFY(!TextEncoding::allNames().contains(u"UTF-32"_s));
+    QCOMPARE(TextEncoding::forLabel(u"utf-7"), std::nullopt);
 }
 
 void EncodingsTest::readsOnlyRealDeclarations_data()
@@ -125,7 +128,8 @@ void EncodingsTest::readsOnlyRealDeclarations_data()
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<QStringList>("labels"); // every real declaration, in order
 
-    QTest::newRow("meta charset") << QByteArray("<meta charset=\"big5\">") << QStringList{u"big5"_s};
+    QTest::newRow("meta charset") << QByteArray("<meta charset=\"big5\">")
+                                  << QStringList{u"big5"_s};
     QTest::newRow("meta charset unquoted")
         << QByteArray("<META CHARSET=Shift_JIS>") << QStringList{u"Shift_JIS"_s};
     QTest::newRow("http-equiv, content first")
@@ -166,7 +170,8 @@ void EncodingsTest::readsOnlyRealDeclarations_data()
                       "End Sub\r\n%>")
         << QStringList{u"big5"_s};
     QTest::newRow("plain branch counts")
-        << QByteArray("<%\r\nIf lang = \"tw\" Then\r\n  Response.Charset = \"big5\"\r\nEnd If\r\n%>")
+        << QByteArray(
+               "<%\r\nIf lang = \"tw\" Then\r\n  Response.Charset = \"big5\"\r\nEnd If\r\n%>")
         << QStringList{u"big5"_s};
     QTest::newRow("server script block")
         << QByteArray("<script language=\"vbscript\" runat=\"server\">\r\n"
@@ -192,8 +197,8 @@ void EncodingsTest::readsOnlyRealDeclarations()
     QFETCH(QStringList, labels);
     QStringList found;
     for (const Encodings::CharsetDeclaration &declaration : Encodings::charsetDeclarations(page)) {
-        QCOMPARE(QString::fromLatin1(page.sliced(declaration.start,
-                                                 declaration.end - declaration.start)),
+        QCOMPARE(QString::fromLatin1(
+                     page.sliced(declaration.start, declaration.end - declaration.start)),
                  declaration.label);
         found.append(declaration.label);
     }
@@ -208,7 +213,8 @@ void EncodingsTest::opensPagesInTheirDeclaredCharset_data()
     QTest::addColumn<QString>("contradicted"); // the declaration the bytes contradict
 
     QTest::newRow("big5 meta") << "<meta charset=\"big5\">" + hex("c163c5e9a4a4a4e5baf4adb6")
-                               << u"Big5"_s << u"<meta charset=\"big5\">繁體中文網頁"_s << QString();
+                               << u"Big5"_s << u"<meta charset=\"big5\">繁體中文網頁"_s
+                               << QString();
     QTest::newRow("big5 with hong kong characters")
         << "<meta charset=big5>" + hex("9def") << u"Big5-HKSCS"_s << u"<meta charset=big5>嘅"_s
         << QString();
@@ -232,12 +238,11 @@ void EncodingsTest::opensPagesInTheirDeclaredCharset_data()
     QTest::newRow("iso-8859-2") << "<meta charset=iso-8859-2>" + hex("5a61bff3b3e6")
                                 << u"ISO-8859-2"_s << u"<meta charset=iso-8859-2>Zażółć"_s
                                 << QString();
-    QTest::newRow("gb18030 declared") << "<meta charset=gb18030>" + hex("d6d0cec4")
-                                      << u"gb18030"_s << u"<meta charset=gb18030>中文"_s
-                                      << QString();
-    QTest::newRow("stylesheet in big5") << "@charset \"big5\";\r\n/* " + hex("a4a4a4e5") + " */"
-                                        << u"Big5"_s << u"@charset \"big5\";\r\n/* 中文 */"_s
-                                        << QString();
+    QTest::newRow("gb18030 declared") << "<meta charset=gb18030>" + hex("d6d0cec4") << u"gb18030"_s
+                                      << u"<meta charset=gb18030>中文"_s << QString();
+    QTest::newRow("stylesheet in big5")
+        << "@charset \"big5\";\r\n/* " + hex("a4a4a4e5") + " */" << u"Big5"_s
+        << u"@charset \"big5\";\r\n/* 中文 */"_s << QString();
     QTest::newRow("ascii page declaring shift_jis")
         << QByteArray("<meta charset=shift_jis><p>Hi</p>") << u"Shift_JIS"_s
         << u"<meta charset=shift_jis><p>Hi</p>"_s << QString();
@@ -281,7 +286,8 @@ void EncodingsTest::readsInAChosenEncoding_data()
 
     const QByteArray big5 = hex("c163c5e9a4a4a4e5");
     QTest::newRow("big5 bytes as big5") << big5 << u"big5"_s << u"big5"_s << true;
-    QTest::newRow("gbk bytes as gb18030") << hex("d6d0cec4") << u"gb18030"_s << u"gb18030"_s << true;
+    QTest::newRow("gbk bytes as gb18030")
+        << hex("d6d0cec4") << u"gb18030"_s << u"gb18030"_s << true;
     QTest::newRow("utf-8 bytes as shift_jis, lossy")
         << u"中文"_s.toUtf8() << u"shift_jis"_s << u"shift_jis"_s << false;
     QTest::newRow("bytes that are no utf-8") << big5 << u"utf-8"_s << u"utf-8"_s << false;
@@ -323,7 +329,8 @@ void EncodingsTest::findsCharactersACharsetLacks()
     QCOMPARE(QString::fromUtf8(
                  Encodings::withCharacterReferences(u"a😀"_s.toUtf8(), TextEncoding::ShiftJis)),
              u"a&#x1F600;"_s);
-    for (const TextEncoding &all : {TextEncoding::Gbk, TextEncoding::Utf8, TextEncoding::Utf16LeBom})
+    for (const TextEncoding &all :
+         {TextEncoding::Gbk, TextEncoding::Utf8, TextEncoding::Utf16LeBom})
         QVERIFY(Encodings::unencodable(text, all).isEmpty());
     QCOMPARE(Encodings::describeCharacter(U'简'), u"U+7B80 “简”"_s);
 }
@@ -352,6 +359,9 @@ void EncodingsTest::countsBytesInOtherCharsets_data()
     QTest::newRow("euc-kr") << u"한국어"_s << u"euc-kr"_s;
     QTest::newRow("windows-1252") << u"Café"_s << u"windows-1252"_s;
     QTest::newRow("utf-16 without mark") << u"a你😀"_s << u"utf-16be"_s;
+    // Shift states: a character's bytes depend on the ones before.
+    QTest::newRow("iso-2022-jp") << u"日本 abc 語"_s << u"iso-2022-jp"_s;
+    QTest::newRow("lacking characters count as references") << u"简a"_s << u"big5"_s;
 }
 
 void EncodingsTest::countsBytesInOtherCharsets()
@@ -372,22 +382,21 @@ void EncodingsTest::rewritesDeclarations_data()
     QTest::addColumn<QString>("changed");
     QTest::addColumn<QStringList>("lines"); // "line: after" for each edit
 
-    QTest::newRow("meta charset")
-        << u"<html>\r\n<meta charset=\"gb2312\">\r\n"_s << u"utf-8"_s
-        << u"<html>\r\n<meta charset=\"utf-8\">\r\n"_s
-        << QStringList{u"2: <meta charset=\"utf-8\">"_s};
+    QTest::newRow("meta charset") << u"<html>\r\n<meta charset=\"gb2312\">\r\n"_s << u"utf-8"_s
+                                  << u"<html>\r\n<meta charset=\"utf-8\">\r\n"_s
+                                  << QStringList{u"2: <meta charset=\"utf-8\">"_s};
     QTest::newRow("http-equiv")
         << u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\" />"_s
         << u"big5"_s
         << u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\" />"_s
-        << QStringList{u"1: <meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\" />"_s};
+        << QStringList{
+               u"1: <meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\" />"_s};
     QTest::newRow("asp code page") << u"<%@ Language=VBScript CodePage=936 %>"_s << u"utf-8"_s
                                    << u"<%@ Language=VBScript CodePage=65001 %>"_s
                                    << QStringList{u"1: <%@ Language=VBScript CodePage=65001 %>"_s};
-    QTest::newRow("Response.Charset")
-        << u"<%\nResponse.Charset = \"gb2312\"\n%>"_s << u"utf-8-bom"_s
-        << u"<%\nResponse.Charset = \"utf-8\"\n%>"_s
-        << QStringList{u"2: Response.Charset = \"utf-8\""_s};
+    QTest::newRow("Response.Charset") << u"<%\nResponse.Charset = \"gb2312\"\n%>"_s
+                                      << u"utf-8-bom"_s << u"<%\nResponse.Charset = \"utf-8\"\n%>"_s
+                                      << QStringList{u"2: Response.Charset = \"utf-8\""_s};
     QTest::newRow("css @charset") << u"@charset \"GBK\";\nbody{}"_s << u"shift_jis"_s
                                   << u"@charset \"shift_jis\";\nbody{}"_s
                                   << QStringList{u"1: @charset \"shift_jis\";"_s};
@@ -396,8 +405,8 @@ void EncodingsTest::rewritesDeclarations_data()
         << u"<%@ CodePage=65001 %>\r\n<title>首页</title><meta charset=utf-8>"_s
         << QStringList{u"1: <%@ CodePage=65001 %>"_s,
                        u"2: <title>首页</title><meta charset=utf-8>"_s};
-    QTest::newRow("already right") << u"<meta charset=gb2312>"_s << u"gbk"_s
-                                   << u"<meta charset=gb2312>"_s << QStringList{};
+    QTest::newRow("already right")
+        << u"<meta charset=gb2312>"_s << u"gbk"_s << u"<meta charset=gb2312>"_s << QStringList{};
     QTest::newRow("comment left alone")
         << u"<!-- <meta charset=gbk> -->\n<meta charset=gbk>"_s << u"utf-8"_s
         << u"<!-- <meta charset=gbk> -->\n<meta charset=utf-8>"_s

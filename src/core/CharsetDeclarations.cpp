@@ -19,14 +19,13 @@ bool isSpace(char c)
 
 bool isLabelChar(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_' || c == '.' || c == ':';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == ':';
 }
 
 bool isWordChar(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 bool startsWithAt(QByteArrayView text, qsizetype at, QByteArrayView word)
@@ -543,9 +542,8 @@ QList<DeclarationEdit> declarationEdits(QByteArrayView utf8, const TextEncoding 
         qsizetype lineStart = 0;
         edit.before = lineAround(utf8, declaration.start, lineStart);
         edit.line = int(utf8.first(declaration.start).count('\n')) + 1;
-        const qsizetype inLine = QString::fromUtf8(utf8.sliced(lineStart, declaration.start -
-                                                                                lineStart))
-                                     .size();
+        const qsizetype inLine =
+            QString::fromUtf8(utf8.sliced(lineStart, declaration.start - lineStart)).size();
         edit.after = edit.before;
         edit.after.replace(inLine, declaration.label.size(), QString::fromLatin1(replacement));
         edits.append(edit);

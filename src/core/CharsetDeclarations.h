@@ -60,8 +60,7 @@ std::optional<TextEncoding> declaredEncoding(QByteArrayView bytes);
 // True when a page declares an encoding we read and its bytes are in another one (UTF-8 with
 // or without a byte-order mark is the same, GBK and GB18030 too). A UTF-16 file's byte-order
 // mark decides on its own: its declarations are not read, so none contradicts it.
-bool contradicts(const std::optional<CharsetDeclaration> &declaration,
-                 const TextEncoding &actual);
+bool contradicts(const std::optional<CharsetDeclaration> &declaration, const TextEncoding &actual);
 
 // One change of a declaration so that it names another encoding.
 struct DeclarationEdit
@@ -69,8 +68,8 @@ struct DeclarationEdit
     qsizetype start = 0; // the label's bytes in the text
     qsizetype end = 0;
     QByteArray replacement;
-    int line = 0;     // 1-based
-    QString before;   // the whole line, before and after the change, for the user to see
+    int line = 0;   // 1-based
+    QString before; // the whole line, before and after the change, for the user to see
     QString after;
 
     friend bool operator==(const DeclarationEdit &, const DeclarationEdit &) = default;

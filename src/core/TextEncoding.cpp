@@ -361,11 +361,35 @@ bool converterExists(const char *name)
     return openConverter(name) != nullptr;
 }
 
+// Unicode's own forms beyond UTF-8 and UTF-16 (UTF-32, UTF-7, SCSU…): no web page is written in
+// them, and some add marks of their own; only our UTF-8 and UTF-16 entries are offered.
+bool isOtherUnicodeForm(UConverterType type)
+{
+    switch (type) {
+    case UCNV_UTF8:
+    case UCNV_UTF16_BigEndian:
+    case UCNV_UTF16_LittleEndian:
+    case UCNV_UTF32_BigEndian:
+    case UCNV_UTF32_LittleEndian:
+    case UCNV_UTF7:
+    case UCNV_BOCU1:
+    case UCNV_UTF16:
+    case UCNV_UTF32:
+    case UCNV_CESU8:
+    case UCNV_SCSU:
+    case UCNV_IMAP_MAILBOX:
+    case UCNV_COMPOUND_TEXT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // ICU's own static name for a converter that `name` opens, or null.
 const char *icuName(const QByteArray &name)
 {
     const Converter converter = openConverter(name.constData());
-    if (!converter)
+    if (!converter || isOtherUnicodeForm(ucnv_getType(converter.get())))
         return nullptr;
     UErrorCode status = U_ZERO_ERROR;
     const char *opened = ucnv_getName(converter.get(), &status);
@@ -686,8 +710,41 @@ qint64 encodedSizeByConverting(QByteArrayView utf8, const TextEncoding &encoding
     const QString text = decoder.decode(utf8);
     if (encoding.isUtf16())
         return qint64(text.size()) * 2;
-    QStringEncoder encoder(encoding.converterName(), QStringConverter::Flag::ConvertInitialBom);
-    return QByteArray(encoder.encode(text)).size();
+    if (encoding.isGb()) {
+        QStringEncoder encoder(encoding.converterName(), QStringConverter::Flag::ConvertInitialBom);
+        return QByteArray(encoder.encode(text)).size();
+    }
+    // The rest as saving writes them: a character the set lacks as its reference.
+    const Converter converter = openConverter(encoding.converterName());
+    if (!converter)
+        return utf8.size();
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_ESCAPE, UCNV_ESCAPE_XML_HEX,
+                          nullptr, nullptr, &status);
+    status = U_ZERO_ERROR;
+    const int32_t length = ucnv_fromUChars(converter.get(), nullptr, 0,
+                                           reinterpret_cast<const UChar *>(text.constData()),
+                                           int32_t(text.size()), &status);
+    return length;
+}
+
+// Character sets with shift states (ISO-2022-JP, HZ…): a character's bytes depend on the one
+// before, so only a whole conversion counts them.
+bool isStateful(const TextEncoding &encoding)
+{
+    const Converter converter = openConverter(encoding.converterName());
+    if (!converter)
+        return false;
+    switch (ucnv_getType(converter.get())) {
+    case UCNV_SBCS:
+    case UCNV_DBCS:
+    case UCNV_MBCS:
+    case UCNV_LATIN_1:
+    case UCNV_US_ASCII:
+        return false;
+    default:
+        return true;
+    }
 }
 
 // What each character takes in a character set that may lack some: learnt a character at a
@@ -839,6 +896,8 @@ qint64 encodedSize(QByteArrayView utf8, const TextEncoding &encoding)
     if (encoding.isUtf8())
         return utf8.size();
     if (!encoding.holdsEveryCharacter()) {
+        if (isStateful(encoding))
+            return encodedSizeByConverting(utf8, encoding);
         CharacterWidths widths(encoding);
         qint64 size = 0;
         forEachCharacter(utf8, [&](char32_t c, qsizetype, int) {
