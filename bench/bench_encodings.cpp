@@ -115,8 +115,8 @@ int main(int argc, char *argv[])
             detected = Encodings::displayName(result.document.encoding);
         });
         const double peer = iconvCpu(path, row.charset);
-        std::printf("%-12s %8.1f %9.1f ms %9.1f ms %8.2f %10s\n", row.label, size / 1048576.0,
-                    open, peer, peer > 0 ? open / peer : 0.0, qPrintable(detected));
+        std::printf("%-12s %8.1f %9.1f ms %9.1f ms %8.2f %10s\n", row.label, size / 1048576.0, open,
+                    peer, peer > 0 ? open / peer : 0.0, qPrintable(detected));
         QFile::remove(path);
     }
     return 0;
