@@ -87,6 +87,8 @@ int main(int argc, char *argv[])
         std::printf("the running window could not listen\n");
         return 1;
     }
+    // A page unmodified, as the save prompt would otherwise stop the first hand-over.
+    window.openAtStart(pages[1]);
     window.show();
     QCoreApplication::processEvents();
 

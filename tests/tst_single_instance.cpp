@@ -97,8 +97,7 @@ void SingleInstanceTest::initTestCase()
     // Sockets, recovery copies and the like of the programs started here stay in here.
     const QString runtime = m_home.filePath(u"runtime"_s);
     QVERIFY(QDir().mkpath(runtime));
-    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner |
-                                               QFile::ExeOwner));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(u"data"_s)));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(u"config"_s)));
@@ -179,14 +178,12 @@ void SingleInstanceTest::handedFilesArriveAbsoluteAndInOrder()
     QVERIFY(running.listen());
     QSignalSpy arrived(&running, &SingleInstance::filesArrived);
 
-    const QStringList paths{u"b.html"_s, m_dir->filePath(u"页面 一.asp"_s),
-                            u"sub/../-c.css"_s};
+    const QStringList paths{u"b.html"_s, m_dir->filePath(u"页面 一.asp"_s), u"sub/../-c.css"_s};
     SingleInstance second(settings);
     // The sender waits for its reply; the running one answers from this thread's event loop.
     auto handedOver = std::async(std::launch::async, [&] { return second.handOver(paths); });
-    QTRY_VERIFY_WITH_TIMEOUT(handedOver.wait_for(std::chrono::seconds(0)) ==
-                                 std::future_status::ready,
-                             ProgramStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        handedOver.wait_for(std::chrono::seconds(0)) == std::future_status::ready, ProgramStartMs);
     QVERIFY(handedOver.get());
     QTRY_COMPARE(arrived.size(), 1);
     const QStringList expected{QDir::current().absoluteFilePath(u"b.html"_s),
@@ -204,8 +201,8 @@ void SingleInstanceTest::aSecondProgramHandsItsFilesOverAndEnds()
 
     // Relative names are the second program's: its working folder is the temporary one.
     QVERIFY(QDir(m_dir->path()).mkpath(u"sub"_s));
-    QProcess *second = startProgram(
-        {u"--config"_s, settings, u"a.html"_s, u"sub/b.asp"_s, u"--"_s, u"-c.css"_s});
+    QProcess *second =
+        startProgram({u"--config"_s, settings, u"a.html"_s, u"sub/b.asp"_s, u"--"_s, u"-c.css"_s});
     QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, ProgramStartMs);
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
@@ -236,7 +233,7 @@ void SingleInstanceTest::programsThatOpenTheirFilesThemselves()
 
     const QString settings = m_dir->filePath(u"pagewick.ini"_s);
     SingleInstance running(situation == u"other settings"_s ? m_dir->filePath(u"other.ini"_s)
-                                                             : settings);
+                                                            : settings);
     QSignalSpy arrived(&running, &SingleInstance::filesArrived);
     QStringList options{u"--config"_s, settings};
     if (situation == u"stale"_s)
@@ -286,8 +283,7 @@ void SingleInstanceTest::messagesThatAreNoHandOverAreDropped_data()
 
     const QByteArray body = "/srv/www/a.html\0/srv/www/b.css\0"_ba;
     QTest::newRow("a hand-over") << message("PWK1", quint32(body.size()), body) << true;
-    QTest::newRow("no file: the window only comes to the front")
-        << message("PWK1", 0, {}) << true;
+    QTest::newRow("no file: the window only comes to the front") << message("PWK1", 0, {}) << true;
     QTest::newRow("another program's greeting") << "GET / HTTP/1.0\r\n\r\n"_ba << false;
     QTest::newRow("longer than any hand-over")
         << message("PWK1", quint32(SingleInstance::MaxMessageBytes + 1), body) << false;

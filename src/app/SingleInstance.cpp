@@ -8,8 +8,8 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QtEndian>
+#include <QTimer>
 
 #include <optional>
 #include <sys/socket.h>
