@@ -89,8 +89,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const int mb = qEnvironmentVariableIntValue("BENCH_MB") ? qEnvironmentVariableIntValue("BENCH_MB")
-                                                            : 10;
+    const int mb =
+        qEnvironmentVariableIntValue("BENCH_MB") ? qEnvironmentVariableIntValue("BENCH_MB") : 10;
     const QString path = dir.filePath(u"page.html"_s);
     {
         QFile file(path);
