@@ -1,5 +1,7 @@
 #include "app/ExtraWindows.h"
 #include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+#include "document/DocumentController.h"
 #include "document/RecoveryKeeper.h"
 #include "toolkit/Pictures.h"
 #include "toolkit/QtUiServices.h"
@@ -25,8 +27,13 @@ void describe(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addPositionalArgument(
         QCoreApplication::translate("main", "文件"),
-        QCoreApplication::translate("main", "启动时打开的文件；第二个起每个文件各开一个窗口"),
+        QCoreApplication::translate(
+            "main", "要打开的文件；已有使用同一设置文件的 Pagewick 窗口时交给它打开，"
+                    "否则第一个在新窗口里打开，第二个起每个文件各开一个窗口"),
         QCoreApplication::translate("main", "[文件...]"));
+    parser.addOption(QCommandLineOption(
+        u"new-window"_s,
+        QCoreApplication::translate("main", "在新的窗口里打开文件，不交给已经运行的 Pagewick")));
     parser.addOption(QCommandLineOption(
         u"config"_s,
         QCoreApplication::translate("main", "从这个 INI 文件读取并保存设置（默认：%1）")
@@ -53,6 +60,27 @@ void loadQtTranslations(QApplication &app)
     }
 }
 
+// Files handed over by a later `pagewick`. The window holds one document: the first file takes
+// its place the way a dropped file does (the save prompt first), the others open in windows of
+// their own.
+void openHandedOver(MainWindow &window, const QStringList &paths, UiServices *ui,
+                    const QStringList &sharedOptions)
+{
+    if (paths.isEmpty())
+        return;
+    if (!window.document()->askToSave())
+        window.openAtStart(paths.constFirst());
+    ExtraWindows::open(paths.mid(1), ui, &window, sharedOptions);
+}
+
+void bringToFront(QWidget &window)
+{
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -77,29 +105,43 @@ int main(int argc, char *argv[])
     // otherwise), although the preview itself draws in software.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    loadPictures();
     setIdentity();
-    QApplication::setWindowIcon(QIcon(u":/icons/pagewick.svg"_s));
-    QGuiApplication::setDesktopFileName(u"pagewick"_s); // the desktop entry, for the taskbar
     loadQtTranslations(app);
 
     QCommandLineParser parser;
     describe(parser);
     parser.process(app);
 
-    // A missing or damaged settings file gives the defaults; it never stops the program.
     const bool ownConfig = parser.isSet(u"config"_s);
-    Settings settings(ownConfig ? parser.value(u"config"_s) : Settings::defaultPath());
+    const QString settingsPath = ownConfig ? parser.value(u"config"_s) : Settings::defaultPath();
+    const QStringList files = parser.positionalArguments();
+    // A window already running with these settings takes the files, and this program is done.
+    // One that does not answer in time is taken for gone: the files open here.
+    SingleInstance instance(settingsPath);
+    if (!files.isEmpty() && !parser.isSet(u"new-window"_s) && instance.handOver(files))
+        return 0;
+
+    loadPictures();
+    QApplication::setWindowIcon(QIcon(u":/icons/pagewick.svg"_s));
+    QGuiApplication::setDesktopFileName(u"pagewick"_s); // the desktop entry, for the taskbar
+    // A missing or damaged settings file gives the defaults; it never stops the program.
+    Settings settings(settingsPath);
     QtUiServices ui;
     MainWindow window(&ui, &settings);
     RecoveryKeeper *recovery = window.keepRecoveryCopies(RecoveryKeeper::defaultFolder());
-    window.show();
-    const QStringList files = parser.positionalArguments();
-    // Extra windows keep the settings file this one was given.
+    // Extra windows keep the settings file this one was given, and open their file themselves
+    // rather than hand it back here.
     const QStringList shared =
-        ownConfig
-            ? QStringList{u"--config"_s, QFileInfo(parser.value(u"config"_s)).absoluteFilePath()}
-            : QStringList{};
+        (ownConfig ? QStringList{u"--config"_s, QFileInfo(settingsPath).absoluteFilePath()}
+                   : QStringList{}) +
+        QStringList{u"--new-window"_s};
+    QObject::connect(&instance, &SingleInstance::filesArrived, &window,
+                     [&window, &ui, shared](const QStringList &paths) {
+                         bringToFront(window);
+                         openHandedOver(window, paths, &ui, shared);
+                     });
+    instance.listen();
+    window.show();
     ExtraWindows::open(files.mid(1), &ui, &window, shared);
     if (!files.isEmpty())
         window.openAtStart(files.constFirst());

@@ -2,6 +2,27 @@
 
 #include <algorithm>
 #include <cstring>
+#include <malloc.h>
+
+namespace {
+
+// Blocks of 4 MB and more (a large document's text and styles) go straight back to the system
+// when freed. glibc otherwise raises its threshold to the largest block freed so far, and the
+// next load's buffers and line index land in the heap, where what is freed after them stays
+// resident (6 MB of a 10 MB page). The read slices stay below it and reuse their memory. Set
+// as the program starts, before the window's own blocks come and go.
+[[maybe_unused]] const bool largeBlocksApart = mallopt(M_MMAP_THRESHOLD, 4 << 20) == 1;
+
+} // namespace
+
+DocumentLoader::~DocumentLoader()
+{
+    stop();
+    // The slices a background read went through are free now, in the worker's heap and this
+    // thread's: their pages go back rather than stay beside the document (1.2 MB of 10 MB).
+    if (threaded)
+        malloc_trim(0);
+}
 
 void DocumentLoader::read()
 {
@@ -10,6 +31,7 @@ void DocumentLoader::read()
 
 void DocumentLoader::start(Reports reports)
 {
+    threaded = true;
     worker = std::thread([this, reports = std::move(reports)] {
         run(&reports);
         {
@@ -35,6 +57,8 @@ void DocumentLoader::run(const Reports *reports)
     int posted = 0;
     // The text's size is not known before it is decoded; what the first slices decode to
     // tells it closely enough, for most pages, to make the room for it once, off the UI thread.
+    // The room is paid twice (the text and a style byte for each byte), so the margin is a
+    // small one: a page that decodes longer than its start promised grows the buffer once.
     qint64 decoded = 0;
     bool reserved = false;
     TextSink sink;
@@ -62,7 +86,7 @@ void DocumentLoader::run(const Reports *reports)
         if (!reserved && decoded > 0 && read > 0) {
             reserved = true;
             const double ratio = double(decoded) / double(read);
-            loader->reserve(qint64(double(total) * ratio * 1.02) + (qint64(1) << 20));
+            loader->reserve(qint64(double(total) * ratio * 1.02) + (qint64(64) << 10));
         }
         const int percent = int(std::min<qint64>(99, read * 100 / total));
         if (percent == posted)

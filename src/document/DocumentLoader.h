@@ -31,7 +31,7 @@ public:
         std::function<void()> finished;
     };
 
-    ~DocumentLoader() { stop(); }
+    ~DocumentLoader();
 
     QString path;
     bool keepCaretLine = false;
@@ -84,4 +84,5 @@ private:
     std::deque<Piece> waiting;
     std::vector<QByteArray> spare;
     bool done = false;
+    bool threaded = false;
 };
