@@ -46,14 +46,13 @@ struct Site
     {
         root = dir.path();
         files = {
-            {u"index.asp"_s,
-             "<%@ CodePage=936 %>\r\n<meta charset=\"gb2312\">\r\n" +
-                 gbk(u"<p>联系电话：010-12345</p>\r\n<p>电话咨询</p>\r\n"_s)},
-            {u"news/list.htm"_s, u"<meta charset=\"utf-8\">\n<p>联系电话：010-12345</p>\n"_s.toUtf8()},
+            {u"index.asp"_s, "<%@ CodePage=936 %>\r\n<meta charset=\"gb2312\">\r\n" +
+                                 gbk(u"<p>联系电话：010-12345</p>\r\n<p>电话咨询</p>\r\n"_s)},
+            {u"news/list.htm"_s,
+             u"<meta charset=\"utf-8\">\n<p>联系电话：010-12345</p>\n"_s.toUtf8()},
             {u"css/site.css"_s, "\xEF\xBB\xBF" + u"/* 电话 */ body { }\n"_s.toUtf8()},
-            {u"tw/index.htm"_s,
-             "<meta charset=\"big5\">\r\n" + QByteArray::fromHex("c170c3b4") +
-                 "<p>010-12345</p>\r\n"},
+            {u"tw/index.htm"_s, "<meta charset=\"big5\">\r\n" + QByteArray::fromHex("c170c3b4") +
+                                    "<p>010-12345</p>\r\n"},
             {u"broken.htm"_s, gbk(u"<p>电话</p>"_s) + "\x80\xFF\r\n"},
             {u"data.js"_s, QByteArray("\0\0\x01 电话", 9)},
             {u".svn/entries"_s, gbk(u"电话"_s)},
@@ -97,8 +96,8 @@ void SiteSearchTest::listsTheFilesOfASite()
     for (const QString &file : SiteSearch::filesOf(scope))
         listed.append(site.relative(file));
     listed.sort();
-    QCOMPARE(listed, (QStringList{u"broken.htm"_s, u"css/site.css"_s, u"data.js"_s,
-                                  u"index.asp"_s, u"news/list.htm"_s, u"tw/index.htm"_s}));
+    QCOMPARE(listed, (QStringList{u"broken.htm"_s, u"css/site.css"_s, u"data.js"_s, u"index.asp"_s,
+                                  u"news/list.htm"_s, u"tw/index.htm"_s}));
     // Every file, and a single file named on its own.
     scope.patterns.clear();
     scope.files = {site.outside.filePath(u"secret.htm"_s)};
@@ -196,7 +195,8 @@ void SiteSearchTest::replacesInEachFilesOwnEncoding()
     QVERIFY(changes.at(2).problem.contains(u"U+7535"_s));
     const SiteSearch::ReplaceOutcome outcome =
         SiteSearch::applyReplace(changes, undo.filePath(u"1"_s));
-    QCOMPARE(outcome.written, (QStringList{site.path(u"index.asp"_s), site.path(u"news/list.htm"_s)}));
+    QCOMPARE(outcome.written,
+             (QStringList{site.path(u"index.asp"_s), site.path(u"news/list.htm"_s)}));
     QCOMPARE(outcome.notWritten.size(), 1);
     QCOMPARE(readFile(site.path(u"index.asp"_s)),
              "<%@ CodePage=936 %>\r\n<meta charset=\"gb2312\">\r\n" +
@@ -247,8 +247,8 @@ void SiteSearchTest::fullDiskStopsWithNothingHalfWritten()
     const QByteArray out = runInChild({3000}, [&] {
         QList<SiteSearch::FileChange> changes;
         for (const QString &path : {small, large})
-            changes.append(SiteSearch::planReplace(path, DiskStamp::of(path), search,
-                                                   QString(2000, u'n')));
+            changes.append(
+                SiteSearch::planReplace(path, DiskStamp::of(path), search, QString(2000, u'n')));
         const SiteSearch::ReplaceOutcome outcome = SiteSearch::applyReplace(changes, undo.path());
         return QByteArray::number(outcome.written.size()) + ' ' +
                QByteArray::number(outcome.notWritten.size());

@@ -41,9 +41,8 @@ void collect(const QString &folder, const QString &canonicalRoot, const QStringL
              QSet<QString> &seen, QStringList &out, const std::atomic_bool *stop)
 {
     const QDir dir(folder);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System,
-                          QDir::Name);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
     for (const QFileInfo &entry : entries) {
         if (stop && stop->load())
             return;
@@ -125,8 +124,8 @@ constexpr auto ManifestName = "manifest.json";
 
 QStringList webFilePatterns()
 {
-    return {u"*.asp"_s, u"*.asa"_s, u"*.inc"_s, u"*.htm"_s,  u"*.html"_s,
-            u"*.shtml"_s, u"*.css"_s, u"*.js"_s};
+    return {u"*.asp"_s,  u"*.asa"_s,   u"*.inc"_s, u"*.htm"_s,
+            u"*.html"_s, u"*.shtml"_s, u"*.css"_s, u"*.js"_s};
 }
 
 QStringList filesOf(const Scope &scope, const std::atomic_bool *stop)
@@ -150,8 +149,7 @@ QStringList filesOf(const Scope &scope, const std::atomic_bool *stop)
     return out;
 }
 
-FileResult searchFile(const QString &path, const TextSearch &search, qint64 sizeLimit,
-                      int maxHits)
+FileResult searchFile(const QString &path, const TextSearch &search, qint64 sizeLimit, int maxHits)
 {
     FileResult result;
     result.path = path;
@@ -164,8 +162,8 @@ FileResult searchFile(const QString &path, const TextSearch &search, qint64 size
     const LoadResult loaded = DocumentFile::load(path, sizeLimit);
     if (loaded.tooLarge) {
         result.skipped = Skipped::TooLarge;
-        result.reason =
-            skipReason(Skipped::TooLarge, QString::number(double(loaded.fileSize) / (1 << 20), 'f', 1));
+        result.reason = skipReason(Skipped::TooLarge,
+                                   QString::number(double(loaded.fileSize) / (1 << 20), 'f', 1));
         return result;
     }
     if (!loaded.ok) {
@@ -225,8 +223,8 @@ FileChange planReplace(const QString &path, const DiskStamp &searched, const Tex
     change.count = replaced.count;
     if (replaced.count == 0)
         return change;
-    const QString changed = text.left(replaced.span.start) + replaced.replaced +
-                            text.mid(replaced.span.end());
+    const QString changed =
+        text.left(replaced.span.start) + replaced.replaced + text.mid(replaced.span.end());
     change.utf8 = changed.toUtf8();
     qsizetype lacking = 0;
     const QList<Encodings::Unencodable> first =
@@ -245,8 +243,9 @@ ReplaceOutcome applyReplace(const QList<FileChange> &changes, const QString &und
     outcome.undoFolder = undoFolder;
     if (!QDir().mkpath(undoFolder)) {
         for (const FileChange &change : changes)
-            outcome.notWritten.append({change.path, tr("无法建立撤消用的文件夹“%1”")
-                                                        .arg(QDir::toNativeSeparators(undoFolder))});
+            outcome.notWritten.append(
+                {change.path,
+                 tr("无法建立撤消用的文件夹“%1”").arg(QDir::toNativeSeparators(undoFolder))});
         return outcome;
     }
     QJsonArray manifest;
@@ -373,31 +372,31 @@ void Run::start(const Scope &scope, const TextSearch &search)
         auto workers = std::make_shared<std::atomic_int>(shared->pool.maxThreadCount());
         const int count = workers->load();
         for (int w = 0; w < count; ++w) {
-            shared->pool.start([this, shared, files, search, scope, post, next, done, workers,
-                                total] {
-                for (;;) {
-                    if (shared->stop.load())
-                        break;
-                    const int index = next->fetch_add(1);
-                    if (index >= total)
-                        break;
-                    FileResult result = searchFile(files[index], search, scope.sizeLimit);
-                    const int finished = done->fetch_add(1) + 1;
-                    const bool report = !result.hits.isEmpty() || result.skipped != Skipped::No;
-                    post([this, result = std::move(result), finished, total, report] {
-                        if (report)
-                            emit fileDone(result);
-                        emit progress(finished, total);
-                    });
-                }
-                if (workers->fetch_sub(1) == 1) {
-                    const bool stopped = shared->stop.load();
-                    post([this, stopped] {
-                        m_running = false;
-                        emit finished(stopped);
-                    });
-                }
-            });
+            shared->pool.start(
+                [this, shared, files, search, scope, post, next, done, workers, total] {
+                    for (;;) {
+                        if (shared->stop.load())
+                            break;
+                        const int index = next->fetch_add(1);
+                        if (index >= total)
+                            break;
+                        FileResult result = searchFile(files[index], search, scope.sizeLimit);
+                        const int finished = done->fetch_add(1) + 1;
+                        const bool report = !result.hits.isEmpty() || result.skipped != Skipped::No;
+                        post([this, result = std::move(result), finished, total, report] {
+                            if (report)
+                                emit fileDone(result);
+                            emit progress(finished, total);
+                        });
+                    }
+                    if (workers->fetch_sub(1) == 1) {
+                        const bool stopped = shared->stop.load();
+                        post([this, stopped] {
+                            m_running = false;
+                            emit finished(stopped);
+                        });
+                    }
+                });
         }
     });
 }

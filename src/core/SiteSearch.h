@@ -77,10 +77,10 @@ struct FileChange
 {
     QString path;
     TextEncoding encoding;
-    DiskStamp stamp;      // the file the change was planned from
-    qsizetype count = 0;  // matches replaced
-    QByteArray utf8;      // the new text
-    QString problem;      // not empty: this file is not written, and why
+    DiskStamp stamp;     // the file the change was planned from
+    qsizetype count = 0; // matches replaced
+    QByteArray utf8;     // the new text
+    QString problem;     // not empty: this file is not written, and why
 };
 
 // The change replace-all makes in `path`: the file read again, refused when it changed on

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/SiteSearch.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// Find and replace across the files of a folder, each file in its own encoding. Results stream
+// in as the workers find them, grouped by file; a replace-all is shown first with each file to
+// tick, and is written only when confirmed; one undo puts every written file back.
+class FindInFilesPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FindInFilesPanel(QWidget *parent = nullptr);
+
+    void setFolder(const QString &folder);
+    QString folder() const;
+    void setSearchText(const QString &text);
+    void setReplaceText(const QString &text);
+    void setOptions(const SearchOptions &options);
+    // Where originals are kept for undo (the application's data folder in the program).
+    void setUndoRoot(const QString &folder) { m_undoRoot = folder; }
+    // Focuses the search field, its text selected.
+    void focusSearch();
+
+    void startSearch();
+    void stopSearch();
+    bool isSearching() const;
+    // Plans the replacement in every file found and shows it, each file ticked.
+    void previewReplace();
+    // Writes the ticked files of the preview.
+    void confirmReplace();
+    void undoReplace();
+
+    QTreeWidget *results() const { return m_results; }
+    QString messageText() const;
+
+signals:
+    // A hit was chosen: open `path` with the match selected (UTF-16 offset and length).
+    void openRequested(const QString &path, qsizetype offset, qsizetype length);
+    // Files were rewritten on disk (replace or undo).
+    void filesWritten(const QStringList &paths);
+    void searchFinished();
+
+private:
+    void buildLayout();
+    void addResult(const SiteSearch::FileResult &result);
+    void setMessage(const QString &text);
+    void updateButtons();
+    QString shownPath(const QString &path) const;
+    void activate(QTreeWidgetItem *item);
+
+    QLineEdit *m_searchEdit = nullptr;
+    QLineEdit *m_replaceEdit = nullptr;
+    QLineEdit *m_folderEdit = nullptr;
+    QLineEdit *m_patternsEdit = nullptr;
+    QCheckBox *m_caseCheck = nullptr;
+    QCheckBox *m_wordCheck = nullptr;
+    QCheckBox *m_regexCheck = nullptr;
+    QPushButton *m_findButton = nullptr;
+    QPushButton *m_stopButton = nullptr;
+    QPushButton *m_replaceButton = nullptr;
+    QPushButton *m_confirmButton = nullptr;
+    QPushButton *m_undoButton = nullptr;
+    QLabel *m_message = nullptr;
+    QTreeWidget *m_results = nullptr;
+    QTreeWidgetItem *m_skippedGroup = nullptr;
+
+    SiteSearch::Run m_run;
+    TextSearch m_search; // the search the results come from
+    QList<SiteSearch::FileResult> m_found;
+    QList<SiteSearch::FileChange> m_planned;
+    QString m_undoRoot;
+    QString m_lastUndo;
+    int m_hitCount = 0;
+    int m_skippedCount = 0;
+};

@@ -1,0 +1,150 @@
+// The find-in-files panel: results streamed by file, a hit opening its file, a replace-all
+// shown first and written only for the ticked files, and one undo.
+
+#include "document/FindInFilesPanel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray gbk(const QString &text)
+{
+    QStringEncoder encoder("GB18030");
+    return encoder.encode(text);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList topLevelTexts(QTreeWidget *tree)
+{
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        texts.append(tree->topLevelItem(i)->text(0));
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
+class FindInFilesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void findsAcrossEncodingsAndOpensAHit();
+    void replacesOnlyTheTickedFilesAndUndoes();
+    void saysWhatIsWrongWithTheFields();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_site;
+    std::unique_ptr<QTemporaryDir> m_undo;
+    QByteArray m_gbkPage;
+    QByteArray m_utf8Page;
+};
+
+void FindInFilesTest::init()
+{
+    m_site = std::make_unique<QTemporaryDir>();
+    m_undo = std::make_unique<QTemporaryDir>();
+    m_gbkPage = "<meta charset=\"gb2312\">\r\n" + gbk(u"<p>电话：010-1234</p>\r\n"_s);
+    m_utf8Page = u"<p>联系电话 010-1234</p>\n"_s.toUtf8();
+    QVERIFY(writeFile(m_site->filePath(u"index.asp"_s), m_gbkPage));
+    QVERIFY(writeFile(m_site->filePath(u"news/a.htm"_s), m_utf8Page));
+    QVERIFY(writeFile(m_site->filePath(u"old.htm"_s), gbk(u"电话"_s) + "\x80\xFF"));
+}
+
+void FindInFilesTest::findsAcrossEncodingsAndOpensAHit()
+{
+    FindInFilesPanel panel;
+    panel.setFolder(m_site->path());
+    panel.setSearchText(u"电话"_s);
+    QSignalSpy finished(&panel, &FindInFilesPanel::searchFinished);
+    panel.findChild<QPushButton *>(u"findButton"_s)->click();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(panel.messageText(), u"找到 2 处，在 2 个文件中；跳过 1 个文件"_s);
+    QCOMPARE(topLevelTexts(panel.results()),
+             (QStringList{u"index.asp（1 处，GBK）"_s,
+                          QDir::toNativeSeparators(u"news/a.htm"_s) + u"（1 处，UTF-8）"_s,
+                          u"已跳过的文件（1）"_s}));
+    QTreeWidgetItem *asp = panel.results()->findItems(u"index.asp"_s, Qt::MatchStartsWith).value(0);
+    QVERIFY(asp);
+    QCOMPARE(asp->child(0)->text(0), u"2 行 4 列：<p>电话：010-1234</p>"_s);
+    QSignalSpy open(&panel, &FindInFilesPanel::openRequested);
+    emit panel.results()->itemActivated(asp->child(0), 0);
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(open.constFirst().at(0).toString(), m_site->filePath(u"index.asp"_s));
+    QCOMPARE(open.constFirst().at(1).toLongLong(), 28); // 电话 in the decoded text
+    QCOMPARE(open.constFirst().at(2).toLongLong(), 2);
+}
+
+void FindInFilesTest::replacesOnlyTheTickedFilesAndUndoes()
+{
+    FindInFilesPanel panel;
+    panel.setUndoRoot(m_undo->path());
+    panel.setFolder(m_site->path());
+    panel.setSearchText(u"010-1234"_s);
+    panel.setReplaceText(u"020-电话"_s);
+    QSignalSpy finished(&panel, &FindInFilesPanel::searchFinished);
+    panel.startSearch();
+    QVERIFY(finished.wait(10000));
+    panel.findChild<QPushButton *>(u"replaceButton"_s)->click();
+    // Nothing is written yet: the plan is shown, each file ticked.
+    QCOMPARE(readFile(m_site->filePath(u"index.asp"_s)), m_gbkPage);
+    QCOMPARE(panel.results()->topLevelItemCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QTreeWidgetItem *item = panel.results()->topLevelItem(i);
+        QCOMPARE(item->checkState(0), Qt::Checked);
+        if (item->text(0).startsWith(u"news"_s))
+            item->setCheckState(0, Qt::Unchecked);
+    }
+    QSignalSpy written(&panel, &FindInFilesPanel::filesWritten);
+    panel.findChild<QPushButton *>(u"confirmButton"_s)->click();
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(readFile(m_site->filePath(u"index.asp"_s)),
+             "<meta charset=\"gb2312\">\r\n" + gbk(u"<p>电话：020-电话</p>\r\n"_s));
+    QCOMPARE(readFile(m_site->filePath(u"news/a.htm"_s)), m_utf8Page);
+    QVERIFY(panel.findChild<QPushButton *>(u"undoButton"_s)->isEnabled());
+    panel.findChild<QPushButton *>(u"undoButton"_s)->click();
+    QCOMPARE(readFile(m_site->filePath(u"index.asp"_s)), m_gbkPage);
+    QVERIFY(!panel.findChild<QPushButton *>(u"undoButton"_s)->isEnabled());
+}
+
+void FindInFilesTest::saysWhatIsWrongWithTheFields()
+{
+    FindInFilesPanel panel;
+    panel.setFolder(m_site->filePath(u"nowhere"_s));
+    panel.setSearchText(u"x"_s);
+    panel.startSearch();
+    QVERIFY(panel.messageText().contains(u"不存在"_s));
+    panel.setFolder(m_site->path());
+    panel.setSearchText(u"(("_s);
+    panel.setOptions({false, false, true});
+    panel.startSearch();
+    QVERIFY(panel.messageText().startsWith(u"正则表达式有误"_s));
+    QVERIFY(!panel.isSearching());
+}
+
+QTEST_MAIN(FindInFilesTest)
+#include "tst_find_in_files.moc"
