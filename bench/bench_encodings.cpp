@@ -83,7 +83,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const qsizetype size = qsizetype(40) << 20;
+    // bench_encodings [MB [page]]: another size, or one page only (to count instructions of
+    // one case under callgrind, which the machine's load does not disturb).
+    const QStringList args = app.arguments();
+    const qsizetype size = qsizetype(args.size() > 1 ? args[1].toInt() : 40) << 20;
+    const QString only = args.size() > 2 ? args[2] : QString();
     std::printf("%-12s %8s %12s %12s %8s %10s\n", "page", "MB", "open (CPU)", "iconv (CPU)",
                 "ratio", "detected");
     struct Row
@@ -100,6 +104,8 @@ int main(int argc, char *argv[])
         {"Shift_JIS", "SHIFT_JIS", "<meta charset=\"shift_jis\">\r\n", u"表 内容 日本語"_s},
     };
     for (const Row &row : rows) {
+        if (!only.isEmpty() && only != QString::fromLatin1(row.label))
+            continue;
         const QString path = dir.filePath(QString::fromLatin1(row.label).remove(u' ') + u".htm"_s);
         QByteArray bytes = QByteArray(row.meta) + page(row.charset, row.words, size);
         {

@@ -60,7 +60,8 @@ public:
         document.setHtml(u"<span style=\"white-space:pre\">"_s + html + u"</span>"_s);
         painter->save();
         painter->translate(option.rect.left() + 2,
-                           option.rect.top() + (option.rect.height() - document.size().height()) / 2);
+                           option.rect.top() +
+                               (option.rect.height() - document.size().height()) / 2);
         document.drawContents(painter, QRectF(0, 0, option.rect.width() - 2, option.rect.height()));
         painter->restore();
     }
@@ -71,15 +72,16 @@ public:
 FindInFilesPanel::FindInFilesPanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"findInFilesPanel"_s);
-    m_undoRoot = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                 u"/replace-undo"_s;
+    m_undoRoot =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/replace-undo"_s;
     buildLayout();
     connect(&m_run, &SiteSearch::Run::fileDone, this, &FindInFilesPanel::addResult);
     connect(&m_run, &SiteSearch::Run::progress, this, [this](int done, int total) {
         setMessage(tr("已搜索 %1/%2 个文件，找到 %3 处").arg(done).arg(total).arg(m_hitCount));
     });
     connect(&m_run, &SiteSearch::Run::finished, this, [this](bool stopped) {
-        QString text = stopped ? tr("已停止：找到 %1 处，在 %2 个文件中") : tr("找到 %1 处，在 %2 个文件中");
+        QString text =
+            stopped ? tr("已停止：找到 %1 处，在 %2 个文件中") : tr("找到 %1 处，在 %2 个文件中");
         text = text.arg(m_hitCount).arg(m_found.size() - m_skippedCount);
         if (m_skippedCount > 0)
             text += tr("；跳过 %1 个文件").arg(m_skippedCount);
@@ -355,7 +357,9 @@ void FindInFilesPanel::confirmReplace()
     }
     if (!outcome.written.isEmpty())
         m_lastUndo = outcome.undoFolder;
-    setMessage(tr("已改写 %1 个文件，%2 个没有改写").arg(outcome.written.size()).arg(outcome.notWritten.size()));
+    setMessage(tr("已改写 %1 个文件，%2 个没有改写")
+                   .arg(outcome.written.size())
+                   .arg(outcome.notWritten.size()));
     updateButtons();
     if (!outcome.written.isEmpty())
         emit filesWritten(outcome.written);
@@ -371,7 +375,8 @@ void FindInFilesPanel::undoReplace()
         auto *item = new QTreeWidgetItem(m_results);
         item->setText(0, tr("%1：无法还原，%2").arg(shownPath(path), reason));
     }
-    setMessage(failures.isEmpty() ? tr("已撤消全部替换") : tr("有 %1 个文件无法还原").arg(failures.size()));
+    setMessage(failures.isEmpty() ? tr("已撤消全部替换")
+                                  : tr("有 %1 个文件无法还原").arg(failures.size()));
     if (failures.isEmpty())
         QDir(m_lastUndo).removeRecursively();
     m_lastUndo.clear();
