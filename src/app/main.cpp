@@ -1,4 +1,3 @@
-#include "app/ExtraWindows.h"
 #include "app/MainWindow.h"
 #include "document/RecoveryKeeper.h"
 #include "toolkit/Pictures.h"
@@ -8,7 +7,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
@@ -25,7 +23,7 @@ void describe(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addPositionalArgument(
         QCoreApplication::translate("main", "文件"),
-        QCoreApplication::translate("main", "启动时打开的文件；第二个起每个文件各开一个窗口"),
+        QCoreApplication::translate("main", "启动时打开的文件，每个文件一个标签页"),
         QCoreApplication::translate("main", "[文件...]"));
     parser.addOption(QCommandLineOption(
         u"config"_s,
@@ -92,18 +90,11 @@ int main(int argc, char *argv[])
     Settings settings(ownConfig ? parser.value(u"config"_s) : Settings::defaultPath());
     QtUiServices ui;
     MainWindow window(&ui, &settings);
-    RecoveryKeeper *recovery = window.keepRecoveryCopies(RecoveryKeeper::defaultFolder());
+    window.keepRecoveryCopies(RecoveryKeeper::defaultFolder());
     window.show();
-    const QStringList files = parser.positionalArguments();
-    // Extra windows keep the settings file this one was given.
-    const QStringList shared =
-        ownConfig
-            ? QStringList{u"--config"_s, QFileInfo(parser.value(u"config"_s)).absoluteFilePath()}
-            : QStringList{};
-    ExtraWindows::open(files.mid(1), &ui, &window, shared);
-    if (!files.isEmpty())
-        window.openAtStart(files.constFirst());
+    // Every file named opens in a tab of this window; without any, the last session's.
+    window.openAtStartUp(parser.positionalArguments());
     // Once the window is up: text left by a crash is offered.
-    QTimer::singleShot(0, recovery, [recovery] { recovery->offerLeftovers(); });
+    QTimer::singleShot(0, &window, [&window] { window.offerRecovery(); });
     return app.exec();
 }
