@@ -15,16 +15,20 @@
 #include "document/StatusBar.h"
 #include "ScriptedUiServices.h"
 #include "TestKit.h"
+#include "toolkit/QtUiServices.h"
 #include "toolkit/Settings.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -115,6 +119,8 @@ private slots:
     void middleClickAndDragWorkOnTabs();
     void closingTheWindowWithSeveralModified_data();
     void closingTheWindowWithSeveralModified();
+    void theCloseQuestionListsEachDocument_data();
+    void theCloseQuestionListsEachDocument();
     void saveAllWritesEachToItsFile();
     void everyTabIsRecoveredAfterAKill();
     void sessionComesBackWithoutTheMissingFile();
@@ -321,11 +327,10 @@ void TabsTest::fileMenuEndsWithTheTabCommands()
     ScriptedUiServices ui;
     MainWindow window(&ui);
     QMenu *file = window.menuBar()->actions().constFirst()->menu();
-    QCOMPARE(captionsOf(file),
-             (QStringList{u"新建"_s, u"打开"_s, u"-"_s, u"保存"_s, u"另存为..."_s, u"-"_s,
-                          u"最近打开的文件"_s, u"-"_s, u"退出"_s, u"-"_s, u"新建标签页"_s,
-                          u"在新标签页中打开..."_s, u"关闭标签页"_s, u"关闭其他标签页"_s,
-                          u"全部保存"_s}));
+    QCOMPARE(captionsOf(file), (QStringList{u"新建"_s, u"打开"_s, u"-"_s, u"保存"_s, u"另存为..."_s,
+                                            u"-"_s, u"最近打开的文件"_s, u"-"_s, u"退出"_s, u"-"_s,
+                                            u"新建标签页"_s, u"在新标签页中打开..."_s,
+                                            u"关闭标签页"_s, u"关闭其他标签页"_s, u"全部保存"_s}));
     const std::pair<const char *, QKeySequence> keys[] = {
         {ActionId::NewTab, QKeySequence(Qt::CTRL | Qt::Key_T)},
         {ActionId::OpenInNewTab, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
@@ -351,7 +356,8 @@ void TabsTest::fileMenuEndsWithTheTabCommands()
                                  .contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QCOMPARE(TestKit::menuAction(window, ActionId::SaveAll)->shortcut().isEmpty(), saveAsHasIt);
     QMenu *options = window.menuBar()->actions().at(6)->menu();
-    QCOMPARE(captionsOf(options), (QStringList{u"字体设置"_s, u"背景设置"_s, u"-"_s, u"首选项..."_s}));
+    QCOMPARE(captionsOf(options),
+             (QStringList{u"字体设置"_s, u"背景设置"_s, u"-"_s, u"首选项..."_s}));
 }
 
 void TabsTest::ctrlTOpensATabFromTheEditor()
@@ -467,8 +473,7 @@ void TabsTest::filesArriveInTabs()
     window.editor()->insertSnippet(u"typed"_s);
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(c)});
-    QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &mime, Qt::LeftButton,
-                          Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window.editor()->viewport(), &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -494,8 +499,8 @@ void TabsTest::filesArriveInTabs()
     TestKit::trigger(window, ActionId::Open);
     QCOMPARE(window.documentCount(), 5);
     QCOMPARE(window.document()->filePath(), e);
-    QCOMPARE(tabTexts(window), (QStringList{u"a.html*"_s, u"b.html"_s, u"c.html"_s,
-                                             u"d.html"_s, u"e.html"_s}));
+    QCOMPARE(tabTexts(window),
+             (QStringList{u"a.html*"_s, u"b.html"_s, u"c.html"_s, u"d.html"_s, u"e.html"_s}));
     QCOMPARE(ui.unexpected, 0);
 }
 
@@ -575,6 +580,18 @@ void TabsTest::middleClickAndDragWorkOnTabs()
     QCOMPARE(window.documentAt(0)->controller()->filePath(), b);
     QCOMPARE(window.documentAt(1)->controller()->filePath(), a);
     QCOMPARE(window.document()->filePath(), b);
+    // The tab's pop-up menu.
+    emit bar->customContextMenuRequested(bar->tabRect(1).center());
+    auto *menu = window.findChild<QMenu *>(u"TabPopupMenu"_s);
+    QVERIFY(menu);
+    QCOMPARE(captionsOf(menu), (QStringList{u"关闭"_s, u"关闭其他"_s, u"-"_s, u"复制完整路径"_s,
+                                            u"在文件管理器中显示"_s}));
+    menu->actions().at(3)->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QDir::toNativeSeparators(a));
+    menu->actions().at(4)->trigger();
+    QCOMPARE(ui.desktopOpened, QStringList{m_dir->path()});
+    menu->close();
+
     QTest::mouseClick(bar, Qt::MiddleButton, Qt::NoModifier, bar->tabRect(1).center());
     QCOMPARE(window.documentCount(), 1);
     QCOMPARE(window.document()->filePath(), b);
@@ -597,8 +614,8 @@ void TabsTest::closingTheWindowWithSeveralModified_data()
                           << QList<bool>{false, false, false};
     QTest::newRow("one of them") << QList<bool>{false, true, false} << false << false << false
                                  << true << QList<bool>{false, true, false};
-    QTest::newRow("a save fails") << QList<bool>{true, true, true} << false << true << true
-                                  << false << QList<bool>{true, false, false};
+    QTest::newRow("a save fails") << QList<bool>{true, true, true} << false << true << true << false
+                                  << QList<bool>{true, false, false};
     QTest::newRow("the name is not given") << QList<bool>{true, true, true} << false << false
                                            << false << false << QList<bool>{true, true, false};
 }
@@ -646,6 +663,61 @@ void TabsTest::closingTheWindowWithSeveralModified()
         QCOMPARE(window.documentCount(), 4);
     }
     QCOMPARE(ui.unexpected, 0);
+}
+
+void TabsTest::theCloseQuestionListsEachDocument_data()
+{
+    QTest::addColumn<QString>("button"); // empty: Esc
+    QTest::addColumn<bool>("uncheckSecond");
+    QTest::addColumn<std::optional<QList<bool>>>("answer");
+    QTest::newRow("保存全部") << u"保存全部"_s << false
+                              << std::optional<QList<bool>>({true, true, true});
+    QTest::newRow("保存所选") << u"保存所选"_s << true
+                              << std::optional<QList<bool>>({true, false, true});
+    QTest::newRow("不保存") << u"不保存"_s << false
+                            << std::optional<QList<bool>>({false, false, false});
+    QTest::newRow("取消") << u"取消"_s << false << std::optional<QList<bool>>();
+    QTest::newRow("Esc") << QString() << true << std::optional<QList<bool>>();
+}
+
+void TabsTest::theCloseQuestionListsEachDocument()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, uncheckSecond);
+    QFETCH(std::optional<QList<bool>>, answer);
+    // The real question, answered from inside its own event loop.
+    QtUiServices services;
+    QStringList rows;
+    bool listFocused = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *list = dialog->findChild<QListWidget *>(u"documentList"_s);
+        QVERIFY(list);
+        listFocused = dialog->focusWidget() == list;
+        for (int i = 0; i < list->count(); ++i)
+            rows << list->item(i)->text() +
+                        (list->item(i)->checkState() == Qt::Checked ? u" ✓"_s : u""_s);
+        if (uncheckSecond)
+            list->item(1)->setCheckState(Qt::Unchecked);
+        QPushButton *chosen = nullptr;
+        for (QPushButton *candidate : dialog->findChildren<QPushButton *>()) {
+            if (candidate->text() == button)
+                chosen = candidate;
+        }
+        if (chosen)
+            chosen->click();
+        else
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        if (dialog->isVisible()) // never left waiting, whatever failed above
+            dialog->reject();
+    });
+    const auto got =
+        services.askSaveDocuments(nullptr, u"询问"_s, u"下列文件已经被修改，是否保存？"_s,
+                                  {u"a.html"_s, u"b.html"_s, u"未命名"_s});
+    QCOMPARE(rows, (QStringList{u"a.html ✓"_s, u"b.html ✓"_s, u"未命名 ✓"_s}));
+    QVERIFY(listFocused);
+    QCOMPARE(got, answer);
 }
 
 void TabsTest::saveAllWritesEachToItsFile()

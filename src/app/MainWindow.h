@@ -43,8 +43,10 @@ public:
     MainWindow(UiServices *ui, Settings *settings, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Opens `path` in a tab (see openInTab); the command line and the tests use it.
-    bool openAtStart(const QString &path) { return openInTab(path); }
+    // Opens `path` in the current document without asking to save first, as a start-up
+    // used to; tests and benchmarks reopen files with it. Files from the user go through
+    // openInTab().
+    bool openAtStart(const QString &path);
     // Opens the file in a new tab, or shows its tab when it is open already (the same file
     // under any name), or puts it in place of the untouched start-up page. Failures are
     // reported like 打开 reports them; true when the file is shown (or loading).

@@ -82,9 +82,9 @@ Document *MainWindow::documentWithFile(const QString &path) const
 QList<QKeySequence> MainWindow::tabKeys() const
 {
     QList<QKeySequence> keys;
-    for (const char *id : {ActionId::NewTab, ActionId::OpenInNewTab, ActionId::CloseTab,
-                           ActionId::CloseOtherTabs, ActionId::SaveAll, ActionId::NextTab,
-                           ActionId::PreviousTab}) {
+    for (const char *id :
+         {ActionId::NewTab, ActionId::OpenInNewTab, ActionId::CloseTab, ActionId::CloseOtherTabs,
+          ActionId::SaveAll, ActionId::NextTab, ActionId::PreviousTab}) {
         if (const Command *command = m_commands.find(QString::fromLatin1(id)))
             keys << command->shortcuts;
     }
@@ -97,7 +97,6 @@ Document *MainWindow::addDocument(bool withStartPage)
     Document *document = m_documents.back().get();
     SourceEditor *editor = document->editor();
     // Out of sight until its tab is chosen; it joins the layout then.
-    editor->hide();
     editor->setParent(centralWidget());
     editor->hide();
     {
@@ -256,12 +255,11 @@ void MainWindow::updateTab(Document *document)
     const QString name = path.isEmpty() ? tr("未命名") : QFileInfo(path).fileName();
     const QString encoding = Encodings::displayName(controller->encoding());
     m_tabBar->setTabText(index, controller->isModified() ? name + u'*' : name);
-    m_tabBar->setTabToolTip(index, (path.isEmpty() ? tr("未保存过的新文档")
-                                                   : QDir::toNativeSeparators(path)) +
-                                       u'\n' + encoding);
-    m_tabBar->setAccessibleTabName(index, controller->isModified()
-                                              ? tr("%1（已修改）").arg(name)
-                                              : name);
+    m_tabBar->setTabToolTip(
+        index, (path.isEmpty() ? tr("未保存过的新文档") : QDir::toNativeSeparators(path)) + u'\n' +
+                   encoding);
+    m_tabBar->setAccessibleTabName(index,
+                                   controller->isModified() ? tr("%1（已修改）").arg(name) : name);
 }
 
 void MainWindow::updateTabBarVisibility()
@@ -279,12 +277,16 @@ Document *MainWindow::newTab()
 void MainWindow::openInNewTab()
 {
     const QString folder = m_document->folder();
-    const auto path =
-        m_ui->chooseOpenFile(this, tr("在新标签页中打开"),
-                             folder.isEmpty() ? m_settings->lastFolder() : folder,
-                             FileFilters::toNameFilters(FileFilters::documentFilter()));
+    const auto path = m_ui->chooseOpenFile(
+        this, tr("在新标签页中打开"), folder.isEmpty() ? m_settings->lastFolder() : folder,
+        FileFilters::toNameFilters(FileFilters::documentFilter()));
     if (path)
         openInTab(*path);
+}
+
+bool MainWindow::openAtStart(const QString &path)
+{
+    return m_document->openFile(path);
 }
 
 bool MainWindow::openInTab(const QString &path)
@@ -456,8 +458,8 @@ void MainWindow::restoreSession()
         if (document->controller()->isLoading()) {
             // A large file is placed once it is all there.
             auto *connection = new QMetaObject::Connection;
-            *connection = connect(document->controller(), &DocumentController::loadFinished,
-                                  editor, [place, connection](bool opened) {
+            *connection = connect(document->controller(), &DocumentController::loadFinished, editor,
+                                  [place, connection](bool opened) {
                                       QObject::disconnect(*connection);
                                       delete connection;
                                       if (opened)
