@@ -863,6 +863,12 @@ void TabsTest::preferencesKeepTheTabBarAndTheSession()
     QVERIFY(settings.tabBarAlwaysShown());
     QVERIFY(!settings.restoreSession());
     QVERIFY(window.tabBar()->isVisible()); // at once, with one document
+    {
+        ScriptedUiServices otherUi;
+        MainWindow next(&otherUi, &settings);
+        next.show();
+        QVERIFY(next.tabBar()->isVisible()); // and from the start of the next run
+    }
 
     // Without the session switch nothing is remembered, nothing comes back.
     settings.setSession({{page(u"a.html"_s)}}, 0);

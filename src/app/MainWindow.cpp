@@ -75,6 +75,7 @@ MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
     connect(m_settings, &Settings::changed, this,
             [this](const QString &) { updateTabBarVisibility(); });
     wireDocument(m_current);
+    updateTabBarVisibility();
 
     updateTitle();
     resize(DesignSize);
@@ -180,7 +181,6 @@ void MainWindow::createLayout()
     m_findPanel = new FindReplacePanel(m_editor, m_settings, central);
     m_findPanel->hide();
     column->addWidget(m_findPanel);
-    m_editorRow = row;
     setCentralWidget(central);
 }
 

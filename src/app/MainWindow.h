@@ -15,7 +15,6 @@ class FindReplacePanel;
 class RecentFilesMenu;
 class Settings;
 class LivePreviewPane;
-class QHBoxLayout;
 class QSplitter;
 class QTabBar;
 class QVBoxLayout;
@@ -170,7 +169,6 @@ private:
     QList<QPair<CommandState, QAction *>> m_stateActions;
     bool m_restoredPlacement = false;
     MarkupCheckPanel *m_markupCheck = nullptr;
-    QHBoxLayout *m_editorRow = nullptr;
     QVBoxLayout *m_editorColumn = nullptr;
     QTabBar *m_tabBar = nullptr;
     Document *m_current = nullptr;
