@@ -457,14 +457,13 @@ void MainWindow::restoreSession()
         };
         if (document->controller()->isLoading()) {
             // A large file is placed once it is all there.
-            auto *connection = new QMetaObject::Connection;
-            *connection = connect(document->controller(), &DocumentController::loadFinished, editor,
-                                  [place, connection](bool opened) {
-                                      QObject::disconnect(*connection);
-                                      delete connection;
-                                      if (opened)
-                                          place();
-                                  });
+            connect(
+                document->controller(), &DocumentController::loadFinished, editor,
+                [place](bool opened) {
+                    if (opened)
+                        place();
+                },
+                Qt::SingleShotConnection);
         } else {
             place();
         }
