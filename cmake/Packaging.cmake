@@ -72,10 +72,10 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
 # The synopsis line, then the long description: CPack puts them together.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "source editor for hand-written HTML, ASP and CSS pages")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[Pagewick is an editor for people who write web pages by hand: HTML pages,
-ASP pages and CSS style sheets. One large source editor with syntax
-colouring holds one document; a tabbed snippet toolbar, keyword reference
-lists, menus of ready-made fragments and small dialogs put markup at the
-caret. Documents are GBK text files by default, and a file opened and saved
+ASP pages and CSS style sheets. A large source editor with syntax
+colouring holds each document, the documents in tabs; a tabbed snippet
+toolbar, keyword reference lists, menus of ready-made fragments and small
+dialogs put markup at the caret. Documents are GBK text files by default, and a file opened and saved
 without edits is written back byte for byte. The interface is Chinese.
 
 Pagewick 是一个给手写网页的人用的源代码编辑器，适合编写 HTML 网页、

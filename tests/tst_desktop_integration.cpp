@@ -1,6 +1,4 @@
-#include "app/ExtraWindows.h"
 #include "document/HelpManual.h"
-#include "ScriptedUiServices.h"
 #include "toolkit/Pictures.h"
 
 #include <QDir>
@@ -12,12 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Launch
-{
-    QString program;
-    QStringList arguments;
-};
 
 QString sourcePath(const QString &relative)
 {
@@ -54,18 +46,14 @@ QByteArray contents(const QString &path)
 
 } // namespace
 
-// How the program meets the desktop: the files a file manager hands over, the manual of an
-// installed copy, the desktop entry and the icon.
+// How the program meets the desktop: the manual of an installed copy, the desktop entry and
+// the icon.
 class DesktopIntegrationTest : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void extraFilesOpenInWindowsOfTheirOwn_data();
-    void extraFilesOpenInWindowsOfTheirOwn();
-    void windowsThatCannotStartAreNamedInOneMessage();
-    void detachedStartReportsAMissingProgram();
     void installedProgramFindsItsManual();
     void desktopEntryOpensPagesAndNamesTheWindowIcon();
 };
@@ -74,75 +62,6 @@ void DesktopIntegrationTest::initTestCase()
 {
     loadPictures(); // the window icon
     QStandardPaths::setTestModeEnabled(true);
-}
-
-void DesktopIntegrationTest::extraFilesOpenInWindowsOfTheirOwn_data()
-{
-    QTest::addColumn<QStringList>("paths");
-    QTest::addColumn<QStringList>("sharedOptions");
-
-    QTest::newRow("none") << QStringList{} << QStringList{};
-    QTest::newRow("one") << QStringList{u"b.html"_s} << QStringList{};
-    QTest::newRow("several, relative and absolute")
-        << QStringList{u"b.asp"_s, u"sub/c.css"_s, QDir::rootPath() + u"srv/www/d.html"_s}
-        << QStringList{};
-    // Names a file manager may well pass: they must stay names, never become options.
-    QTest::newRow("names like options and with blanks")
-        << QStringList{u"--version"_s, u"-h"_s, u"页面 一.html"_s} << QStringList{};
-    QTest::newRow("shared options come first")
-        << QStringList{u"e.html"_s} << QStringList{u"--option"_s, u"value"_s};
-}
-
-void DesktopIntegrationTest::extraFilesOpenInWindowsOfTheirOwn()
-{
-    QFETCH(QStringList, paths);
-    QFETCH(QStringList, sharedOptions);
-
-    QList<Launch> launches;
-    ScriptedUiServices ui;
-    ExtraWindows::open(paths, &ui, nullptr, sharedOptions,
-                       [&launches](const QString &program, const QStringList &arguments) {
-                           launches.append({program, arguments});
-                           return true;
-                       });
-
-    QCOMPARE(launches.size(), paths.size());
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        QCOMPARE(launches[i].program, QCoreApplication::applicationFilePath());
-        const QStringList expected =
-            sharedOptions + QStringList{u"--"_s, QDir::current().absoluteFilePath(paths[i])};
-        QCOMPARE(launches[i].arguments, expected);
-    }
-    QVERIFY(ui.errors.isEmpty());
-}
-
-void DesktopIntegrationTest::windowsThatCannotStartAreNamedInOneMessage()
-{
-    const QStringList paths{u"a.html"_s, u"b.html"_s, u"c.html"_s};
-    QStringList started;
-    ScriptedUiServices ui;
-    ExtraWindows::open(paths, &ui, nullptr, {},
-                       [&started](const QString &, const QStringList &arguments) {
-                           started << arguments.constLast();
-                           return !arguments.constLast().endsWith(u"b.html"_s);
-                       });
-
-    // A failure stops none of the others.
-    QCOMPARE(started.size(), 3);
-    QCOMPARE(ui.errors.size(), 1);
-    const QString message = ui.errors.constFirst();
-    QVERIFY2(
-        message.contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"b.html"_s))),
-        qPrintable(message));
-    QVERIFY(!message.contains(u"a.html"_s));
-    QVERIFY(!message.contains(u"c.html"_s));
-}
-
-void DesktopIntegrationTest::detachedStartReportsAMissingProgram()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(!ExtraWindows::startDetached(dir.filePath(u"no-such-program"_s), {}));
 }
 
 void DesktopIntegrationTest::installedProgramFindsItsManual()

@@ -3,6 +3,7 @@
 #include "core/ActionIds.h"
 #include "core/DocumentFile.h"
 #include "core/MarkupCheck.h"
+#include "document/Document.h"
 #include "document/DocumentController.h"
 #include "document/FindReplacePanel.h"
 #include "document/StatusBar.h"
@@ -73,7 +74,7 @@ private slots:
     void sizeFollowsEditsIncrementally();
     void caretPanelsFollowTheCaret();
     void titleNamesTheFile();
-    void droppedFileOpensAfterAsking();
+    void droppedFilesOpenInTabs();
 
 private:
     QTemporaryDir m_dir;
@@ -799,17 +800,19 @@ void DocumentTest::titleNamesTheFile()
     QCOMPARE(window.windowTitle(), u"Pagewick - index.html[*]"_s);
 }
 
-void DocumentTest::droppedFileOpensAfterAsking()
+void DocumentTest::droppedFilesOpenInTabs()
 {
     const QString path = m_dir.filePath(u"dropped.html"_s);
     writeFile(path, "<p>dropped</p>");
+    const QString other = m_dir.filePath(u"other.html"_s);
+    writeFile(other, "<p>other</p>");
     ScriptedUiServices ui;
     MainWindow window(&ui);
     window.show();
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(path)});
     // As a drag does it: the enter makes the editor the drop's target.
-    auto drop = [&] {
+    auto drop = [&](const QString &file) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(file)});
         QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &mime, Qt::LeftButton,
                               Qt::NoModifier);
         QCoreApplication::sendEvent(window.editor()->viewport(), &enter);
@@ -818,13 +821,18 @@ void DocumentTest::droppedFileOpensAfterAsking()
         QCoreApplication::sendEvent(window.editor()->viewport(), &event);
         QCoreApplication::processEvents();
     };
-    ui.yesNoCancelAnswers << UiServices::Answer::Cancel;
-    drop();
-    QCOMPARE(window.editor()->utf8Text().toByteArray(), htmlTemplate);
-    ui.yesNoCancelAnswers << UiServices::Answer::No;
-    drop();
+    // The untouched start-up page makes way.
+    drop(path);
+    QCOMPARE(window.documentCount(), 1);
     QCOMPARE(window.editor()->utf8Text().toByteArray(), QByteArray("<p>dropped</p>"));
-    QCOMPARE(ui.questions.size(), 2);
+    // A changed page stays, and the next file comes in a tab of its own.
+    window.editor()->insertSnippet(u"typed"_s);
+    drop(other);
+    QCOMPARE(window.documentCount(), 2);
+    QCOMPARE(window.editor()->utf8Text().toByteArray(), QByteArray("<p>other</p>"));
+    QCOMPARE(window.documentAt(0)->editor()->utf8Text().toByteArray(),
+             QByteArray("typed<p>dropped</p>"));
+    QVERIFY(ui.questions.isEmpty());
 }
 
 QTEST_MAIN(DocumentTest)

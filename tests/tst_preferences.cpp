@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "core/ActionIds.h"
+#include "document/Document.h"
 #include "document/DocumentController.h"
 #include "document/RecentFilesMenu.h"
 #include "ScriptedUiServices.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -57,7 +59,7 @@ private slots:
     void badSettingsFilesGiveDefaults();
     void windowRemembersFontColourAndPlace();
     void recentFilesNewestFirstAndCapped();
-    void recentFileGoesThroughThePrompt();
+    void recentFileOpensInATab();
     void missingRecentFileIsReportedAndRemoved();
     void recentMenuSitsBeforeExit();
     void lastFolderStartsTheFileDialogs();
@@ -209,7 +211,7 @@ void PreferencesTest::recentFilesNewestFirstAndCapped()
     QVERIFY(settings.recentFiles().isEmpty());
 }
 
-void PreferencesTest::recentFileGoesThroughThePrompt()
+void PreferencesTest::recentFileOpensInATab()
 {
     QTemporaryDir dir;
     ScriptedUiServices ui;
@@ -219,12 +221,17 @@ void PreferencesTest::recentFileGoesThroughThePrompt()
     settings.setRecentFiles({path});
     MainWindow window(&ui, &settings);
     window.editor()->insertSnippet(u"typed"_s); // the start-up page is now changed
-    ui.yesNoCancelAnswers.enqueue(UiServices::Answer::Cancel);
     recentAction(window, 0)->trigger();
-    QCOMPARE(ui.questions, QStringList{u"文件已经被修改，是否保存？"_s});
-    QVERIFY(window.document()->filePath().isEmpty());
-    ui.yesNoCancelAnswers.enqueue(UiServices::Answer::No);
+    // The typed page stays as it is, beside the file: nothing to ask.
+    QVERIFY(ui.questions.isEmpty());
+    QCOMPARE(window.documentCount(), 2);
+    QCOMPARE(window.document()->filePath(), path);
+    QVERIFY(window.documentAt(0)->controller()->isModified());
+    QVERIFY(window.documentAt(0)->controller()->filePath().isEmpty());
+    // Chosen again, it is shown, not opened twice.
+    window.tabBar()->setCurrentIndex(0);
     recentAction(window, 0)->trigger();
+    QCOMPARE(window.documentCount(), 2);
     QCOMPARE(window.document()->filePath(), path);
     QCOMPARE(ui.unexpected, 0);
 }
@@ -255,8 +262,11 @@ void PreferencesTest::recentMenuSitsBeforeExit()
     QStringList captions;
     for (const QAction *action : file->actions())
         captions << (action->isSeparator() ? u"-"_s : action->text());
+    // The tab commands follow the described items, behind a separator.
     QCOMPARE(captions, (QStringList{u"新建"_s, u"打开"_s, u"-"_s, u"保存"_s, u"另存为..."_s, u"-"_s,
-                                    u"最近打开的文件"_s, u"-"_s, u"退出"_s}));
+                                    u"最近打开的文件"_s, u"-"_s, u"退出"_s, u"-"_s, u"新建标签页"_s,
+                                    u"在新标签页中打开..."_s, u"关闭标签页"_s, u"关闭其他标签页"_s,
+                                    u"全部保存"_s}));
     QVERIFY(recentMenu(window)->toolTipsVisible());
 }
 

@@ -731,11 +731,10 @@ void SnippetDialogsTest::imageBrowseLeavesTheDocumentFileName()
     ScriptedUiServices ui;
     MainWindow window(&ui);
     ui.openFileAnswers.enqueue(page);
-    ui.yesNoCancelAnswers.enqueue(UiServices::Answer::No);
     window.commands().run(id(ActionId::Open)); // 打开 chooses the page: the shared name is set
     QCOMPARE(window.document()->filePath(), page);
     QCOMPARE(window.document()->dialogFileName(), page);
-    QVERIFY(ui.yesNoCancelAnswers.isEmpty());
+    QVERIFY(ui.questions.isEmpty()); // the untouched start-up page makes way without a question
 
     QDialog *dialog = openDialog(window, id(ActionId::ImageDialog));
     QVERIFY(dialog);

@@ -7,8 +7,10 @@
 #include "app/EditTag.h"
 #include "core/ActionIds.h"
 #include "core/FixedSnippets.h"
+#include "core/MenuTable.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/GoToLineDialog.h"
+#include "dialogs/PreferencesDialog.h"
 #include "document/DocumentController.h"
 #include "document/EditorOptions.h"
 #include "document/FindReplacePanel.h"
@@ -16,7 +18,11 @@
 #include "document/StatusBar.h"
 #include "snippets/ReferencePanel.h"
 #include "toolkit/DialogOpener.h"
+#include "toolkit/Settings.h"
 #include "toolkit/SourceEditor.h"
+
+#include <QPointer>
+#include <QTabBar>
 
 #include <functional>
 
@@ -77,33 +83,37 @@ void MainWindow::registerCommands()
     const auto key = standardKey;
     using K = QKeySequence;
 
-    DocumentController *doc = m_document;
-    add(A::NewHtml, key(K::New, Qt::CTRL | Qt::Key_N), [doc] { doc->newHtmlDocument(); });
-    add(A::NewAsp, [doc] { doc->newAspDocument(); });
-    add(A::NewCss, [doc] { doc->newCssDocument(); });
-    add(A::Open, key(K::Open, Qt::CTRL | Qt::Key_O), [doc] { doc->openDocument(); });
-    add(A::Save, key(K::Save, Qt::CTRL | Qt::Key_S), [doc] { doc->saveDocumentAs(); });
+    // Every handler works on the document shown when it runs.
+    add(A::NewHtml, key(K::New, Qt::CTRL | Qt::Key_N), [this] { m_document->newHtmlDocument(); });
+    add(A::NewAsp, [this] { m_document->newAspDocument(); });
+    add(A::NewCss, [this] { m_document->newCssDocument(); });
+    add(A::Open, key(K::Open, Qt::CTRL | Qt::Key_O), [this] {
+        if (m_settings->openInNewTab())
+            openInNewTab();
+        else
+            m_document->openDocument();
+    });
+    add(A::Save, key(K::Save, Qt::CTRL | Qt::Key_S), [this] { m_document->saveDocumentAs(); });
     add(A::SaveAs, key(K::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-        [doc] { doc->saveDocumentAs(); });
+        [this] { m_document->saveDocumentAs(); });
     add(A::Exit, key(K::Quit, Qt::CTRL | Qt::Key_Q), [this] { close(); });
 
-    SourceEditor *editor = m_editor;
-    add(A::Undo, key(K::Undo, Qt::CTRL | Qt::Key_Z), State::Undo, [editor] { editor->undo(); });
+    add(A::Undo, key(K::Undo, Qt::CTRL | Qt::Key_Z), State::Undo, [this] { m_editor->undo(); });
     add(A::Redo, desktopKeys(K::Redo, Qt::CTRL | Qt::SHIFT | Qt::Key_Z), State::Redo,
-        [editor] { editor->redo(); });
-    add(A::Cut, key(K::Cut, Qt::CTRL | Qt::Key_X), State::Selection, [editor] { editor->cut(); });
+        [this] { m_editor->redo(); });
+    add(A::Cut, key(K::Cut, Qt::CTRL | Qt::Key_X), State::Selection, [this] { m_editor->cut(); });
     add(A::Copy, key(K::Copy, Qt::CTRL | Qt::Key_C), State::Selection,
-        [editor] { editor->copy(); });
+        [this] { m_editor->copy(); });
     add(A::Paste, key(K::Paste, Qt::CTRL | Qt::Key_V), State::Clipboard,
-        [editor] { editor->paste(); });
+        [this] { m_editor->paste(); });
     // Removes the selection only: never the next character, and the clipboard is not touched.
-    add(A::Delete, key(K::Delete, Qt::Key_Delete), State::Selection, [editor] {
-        if (editor->hasSelectedText())
-            editor->removeSelectedText();
+    add(A::Delete, key(K::Delete, Qt::Key_Delete), State::Selection, [this] {
+        if (m_editor->hasSelectedText())
+            m_editor->removeSelectedText();
     });
     // "All" is the whole text, wherever the caret is.
     add(A::SelectAll, key(K::SelectAll, Qt::CTRL | Qt::Key_A),
-        [editor] { editor->selectRange(0, -1); });
+        [this] { m_editor->selectRange(0, -1); });
 
     FindReplacePanel *find = m_findPanel;
     add(A::Find, key(K::Find, Qt::CTRL | Qt::Key_F), [find] { find->showFind(); });
@@ -115,21 +125,47 @@ void MainWindow::registerCommands()
         [this] { DialogOpener::open(new GoToLineDialog(m_editor, this)); });
 
     // The snippet dialogs: menu items and toolbar buttons open the same one.
-    const DialogContext context{m_editor, m_ui, this, [doc] { return doc->folder(); }, m_settings};
     for (const DialogCatalogue::Row &row : DialogCatalogue::rows())
-        add(row.actionId, [context, make = row.make] { DialogOpener::open(make(context)); });
-    add(A::EditTag, {QKeySequence(Qt::CTRL | Qt::Key_E)}, State::Writable, [this, context] {
-        EditTag::openAtCaret(
-            context, [this](const QString &text) { m_statusBar->showNote(text, NoticeMs); });
+        add(row.actionId, [this, make = row.make] { DialogOpener::open(make(dialogContext())); });
+    add(A::EditTag, {QKeySequence(Qt::CTRL | Qt::Key_E)}, State::Writable, [this] {
+        EditTag::openAtCaret(dialogContext(), [this](const QString &text) {
+            m_statusBar->showNote(text, NoticeMs);
+        });
     });
 
     // The fixed snippets of the menus: one insertion per piece.
     for (const FixedSnippets::Snippet &snippet : FixedSnippets::all()) {
-        m_commands.add({snippet.actionId, [editor, pieces = snippet.pieces] {
+        m_commands.add({snippet.actionId, [this, pieces = snippet.pieces] {
                             for (const QString &piece : pieces)
-                                editor->insertSnippet(piece);
+                                m_editor->insertSnippet(piece);
                         }});
     }
+
+    // The tabs. A key another command has already keeps it (Ctrl+Shift+S saves as).
+    const auto free = [this](const QKeySequence &wanted) {
+        for (const QString &id : MenuTable::actionIds()) {
+            if (const Command *command = m_commands.find(id);
+                command && command->shortcuts.contains(wanted))
+                return QList<QKeySequence>{};
+        }
+        return QList<QKeySequence>{wanted};
+    };
+    add(A::NewTab, {QKeySequence(Qt::CTRL | Qt::Key_T)}, [this] { newTab(); });
+    add(A::OpenInNewTab, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+        [this] { openInNewTab(); });
+    add(A::CloseTab, {QKeySequence(Qt::CTRL | Qt::Key_W)}, [this] { closeTab(currentIndex()); });
+    add(A::CloseOtherTabs, [this] { closeOtherTabs(currentIndex()); });
+    add(A::SaveAll, free(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)), [this] { saveAll(); });
+    // Ctrl+Shift+Tab arrives as Ctrl+Shift+Backtab on most desktops.
+    add(A::NextTab,
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+        [this] { m_tabBar->setCurrentIndex((currentIndex() + 1) % documentCount()); });
+    add(A::PreviousTab,
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+        [this] {
+            m_tabBar->setCurrentIndex((currentIndex() + documentCount() - 1) % documentCount());
+        });
 
     ReferencePanel *panel = m_referencePanel;
     add(A::VbReference, [panel] { panel->showPage(ReferencePanel::Vb); });
@@ -140,6 +176,17 @@ void MainWindow::registerCommands()
     add(A::LivePreview, {QKeySequence(Qt::Key_F12)}, [this] { toggleLivePreview(); });
 
     add(A::ChooseFont, [this] { EditorOptions::chooseEditorFont(m_editor, m_ui, this); });
+    add(A::Preferences, [this] { DialogOpener::open(new PreferencesDialog(m_settings, this)); });
     add(A::ShowHelp, [this] { HelpManual::show(m_ui, this); });
     add(A::AboutDialog, [this] { DialogOpener::open(new AboutDialog(this)); });
+}
+
+DialogContext MainWindow::dialogContext()
+{
+    // A dialog stays with the document it was opened on.
+    return {m_editor, m_ui, this,
+            [document = QPointer<DocumentController>(m_document)] {
+                return document ? document->folder() : QString();
+            },
+            m_settings};
 }

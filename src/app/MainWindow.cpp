@@ -17,7 +17,9 @@
 #include "toolkit/ApplicationAccessible.h"
 #include "toolkit/Settings.h"
 #include "toolkit/SourceEditor.h"
+#include "toolkit/UiServices.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -27,9 +29,12 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusTipEvent>
+#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -56,25 +61,21 @@ MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
     m_toolbar->requireCommands();
     createMenus();
 
-    connect(m_document, &DocumentController::modifiedChanged, this, &QWidget::setWindowModified);
-    connect(m_document, &DocumentController::identityChanged, this, &MainWindow::updateTitle);
-    connect(m_document, &DocumentController::notice, this,
-            [this](const QString &text) { m_statusBar->showNote(text, NoticeMs); });
-    connect(m_editor, &SourceEditor::contextMenuRequested, this, &MainWindow::showEditorPopupMenu);
-    connect(m_toolbar, &SnippetToolbar::snippetChosen, m_editor, &SourceEditor::insertSnippet);
-    connect(m_referencePanel, &ReferencePanel::keywordChosen, m_editor,
-            &SourceEditor::insertSnippet);
+    // The strips insert into whichever document is shown.
+    connect(m_toolbar, &SnippetToolbar::snippetChosen, this,
+            [this](const QString &piece) { m_editor->insertSnippet(piece); });
+    connect(m_referencePanel, &ReferencePanel::keywordChosen, this,
+            [this](const QString &piece) { m_editor->insertSnippet(piece); });
     // The Edit items follow the editor and the clipboard as they change, so their shortcuts
     // never act stale and no menu needs refreshing when it opens.
-    connect(m_editor, &SourceEditor::contentChanged, this, &MainWindow::updateEditStates);
-    connect(m_editor, &SourceEditor::documentLoaded, this, &MainWindow::updateEditStates);
-    connect(m_editor, &SourceEditor::readOnlyChanged, this, &MainWindow::updateEditStates);
-    connect(m_editor, &QsciScintilla::selectionChanged, this, &MainWindow::updateEditStates);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &MainWindow::updateEditStates);
     connect(m_findPanel, &FindReplacePanel::statusMessage, this,
             [this](const QString &text) { m_statusBar->showNote(text, NoticeMs); });
-    m_editor->viewport()->installEventFilter(this);
+    connect(m_settings, &Settings::changed, this,
+            [this](const QString &) { updateTabBarVisibility(); });
+    wireDocument(m_current);
+    updateTabBarVisibility();
 
     updateTitle();
     resize(DesignSize);
@@ -82,6 +83,7 @@ MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
     applySettings();
 
     m_document->insertHtmlTemplate();
+    updateTab(m_current);
     m_statusBar->updateFigures();
     updateEditStates();
 }
@@ -89,23 +91,25 @@ MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
 MainWindow::~MainWindow()
 {
     // The documents go while the window is whole: a load still running hands its editor the
-    // previous text back, and a clean exit removes the recovery copy.
-    m_editor->viewport()->removeEventFilter(this);
+    // previous text back, and a clean exit removes the recovery copies.
+    for (const auto &document : m_documents)
+        document->editor()->viewport()->removeEventFilter(this);
     m_editor = nullptr;
     m_document = nullptr;
+    m_current = nullptr;
     m_documents.clear();
 }
 
 void MainWindow::applySettings()
 {
-    if (const auto format = m_settings->editorFormat())
-        m_editor->setCharFormat(*format);
-    if (const auto paper = m_settings->backgroundColour())
-        m_editor->setBackgroundColour(*paper);
-    connect(m_editor, &SourceEditor::formatChanged, this, [this] {
-        m_settings->setEditorFormat(m_editor->charFormat());
-        m_settings->setBackgroundColour(m_editor->backgroundColour());
-    });
+    {
+        // What the settings say is no change to write back.
+        const QScopedValueRollback quiet(m_syncingFormat, true);
+        if (const auto format = m_settings->editorFormat())
+            m_editor->setCharFormat(*format);
+        if (const auto paper = m_settings->backgroundColour())
+            m_editor->setBackgroundColour(*paper);
+    }
     m_document->setDialogFolder(m_settings->lastFolder());
     if (const auto rect = m_settings->windowRect()) {
         QList<QRect> screens;
@@ -140,15 +144,43 @@ void MainWindow::createLayout()
     row->setSpacing(0);
     m_referencePanel = new ReferencePanel(central);
     m_documents.push_back(std::make_unique<Document>(m_ui, this));
-    m_editor = currentDocument()->editor();
-    m_document = currentDocument()->controller();
+    m_current = m_documents.front().get();
+    m_editor = m_current->editor();
+    m_document = m_current->controller();
     row->addWidget(m_referencePanel);
-    row->addWidget(m_editor, 1);
+    // The tabs sit over the editor alone; with one document the bar is hidden and the
+    // window looks as it always has.
+    m_tabBar = new QTabBar(central);
+    m_tabBar->setObjectName(u"documentTabs"_s);
+    m_tabBar->setAccessibleName(tr("文档"));
+    m_tabBar->setDocumentMode(true);
+    m_tabBar->setMovable(true);
+    m_tabBar->setTabsClosable(true);
+    m_tabBar->setExpanding(false);
+    m_tabBar->setUsesScrollButtons(true);
+    m_tabBar->setElideMode(Qt::ElideMiddle);
+    m_tabBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tabBar->addTab(QString());
+    m_tabBar->hide();
+    m_tabBar->installEventFilter(this);
+    connect(m_tabBar, &QTabBar::currentChanged, this, &MainWindow::showDocument);
+    connect(m_tabBar, &QTabBar::tabCloseRequested, this, [this](int index) { closeTab(index); });
+    connect(m_tabBar, &QTabBar::tabMoved, this, [this](int from, int to) {
+        auto moved = std::move(m_documents[from]);
+        m_documents.erase(m_documents.begin() + from);
+        m_documents.insert(m_documents.begin() + to, std::move(moved));
+    });
+    connect(m_tabBar, &QTabBar::customContextMenuRequested, this, &MainWindow::showTabMenu);
+    m_editorColumn = new QVBoxLayout;
+    m_editorColumn->setContentsMargins(0, 0, 0, 0);
+    m_editorColumn->setSpacing(0);
+    m_editorColumn->addWidget(m_tabBar);
+    m_editorColumn->addWidget(m_editor, 1);
+    row->addLayout(m_editorColumn, 1);
     column->addLayout(row, 1);
     m_findPanel = new FindReplacePanel(m_editor, m_settings, central);
     m_findPanel->hide();
     column->addWidget(m_findPanel);
-    m_editorRow = row;
     setCentralWidget(central);
 }
 
@@ -160,8 +192,18 @@ void MainWindow::createMenus()
     m_menuActions = builder.actions();
     m_stateActions = builder.stateActions();
     m_recentFiles = new RecentFilesMenu(
-        builder.dynamicMenus().value(QString::fromLatin1(ActionId::RecentFilesMenu)), m_document,
-        m_settings, m_ui, this);
+        builder.dynamicMenus().value(QString::fromLatin1(ActionId::RecentFilesMenu)), m_settings,
+        m_ui, this, [this](const QString &path) { openInTab(path); });
+
+    // Commands with keys and no menu item: the window holds their actions.
+    for (const char *id : {ActionId::NextTab, ActionId::PreviousTab}) {
+        const QString name = QString::fromLatin1(id);
+        auto *action = new QAction(this);
+        action->setObjectName(name);
+        action->setShortcuts(m_commands.find(name)->shortcuts);
+        connect(action, &QAction::triggered, this, [this, name] { m_commands.run(name); });
+        addAction(action);
+    }
 
     MenuBuilder popupBuilder(m_commands, MenuBuilder::Keys::None);
     const MenuEntry &popup = MenuTable::editorPopupMenu();
@@ -241,13 +283,13 @@ void MainWindow::toggleLivePreview()
         m_previewSplitter->setObjectName(u"previewSplitter"_s);
         m_previewSplitter->setChildrenCollapsible(false);
         // The layout hands back the editor's old item, ours to free.
-        delete m_editorRow->replaceWidget(m_editor, m_previewSplitter);
+        delete m_editorColumn->replaceWidget(m_editor, m_previewSplitter);
         m_previewSplitter->addWidget(m_editor);
         m_preview = new LivePreviewPane(m_editor, m_document, m_ui, m_settings, m_previewSplitter);
         m_previewSplitter->addWidget(m_preview);
         m_previewSplitter->setStretchFactor(0, 1);
         m_previewSplitter->setStretchFactor(1, 1);
-        m_editorRow->setStretchFactor(m_previewSplitter, 1);
+        m_editorColumn->setStretchFactor(m_previewSplitter, 1);
     } else {
         m_preview->show();
         m_preview->refresh();
@@ -257,30 +299,78 @@ void MainWindow::toggleLivePreview()
 
 RecoveryKeeper *MainWindow::keepRecoveryCopies(const QString &folder)
 {
-    RecoveryKeeper *keeper = currentDocument()->keepRecoveryCopies(folder);
-    connect(keeper, &RecoveryKeeper::notice, this,
-            [this](const QString &text) { m_statusBar->showNote(text, NoticeMs); });
-    if (!keeper->isActive()) {
+    m_recoveryFolder = folder;
+    RecoveryKeeper *current = nullptr;
+    for (const auto &document : m_documents) {
+        RecoveryKeeper *keeper = keepRecovery(document.get());
+        if (document.get() == m_current)
+            current = keeper;
+    }
+    if (!current->isActive()) {
         m_statusBar->showNote(tr("无法使用恢复文件夹“%1”：程序意外退出时，未保存的文本将无法恢复。")
                                   .arg(QDir::toNativeSeparators(folder)));
     }
-    return keeper;
+    return current;
 }
 
-bool MainWindow::openAtStart(const QString &path)
+void MainWindow::offerRecovery()
 {
-    return m_document->openFile(path);
+    if (RecoveryKeeper *keeper = m_current->recovery())
+        keeper->offerLeftovers();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_document->askToSave()) {
-        event->ignore();
-    } else {
-        m_document->cancelLoad();
-        rememberPlacement();
-        event->accept();
+    // The tab the user left shown, whichever tab the questions show.
+    const QPointer<Document> shown = m_current;
+    const QList<Document *> unsaved = unsavedDocuments();
+    if (unsaved.size() == 1) {
+        setCurrentDocument(unsaved.constFirst());
+        if (m_document->askToSave()) {
+            event->ignore();
+            return;
+        }
+    } else if (unsaved.size() > 1) {
+        QStringList names;
+        for (const Document *document : unsaved) {
+            const QString path = document->controller()->filePath();
+            names << (path.isEmpty()
+                          ? tr("第 %1 个标签页（未保存过的新文档）").arg(indexOf(document) + 1)
+                          : QDir::toNativeSeparators(path));
+        }
+        const auto answer =
+            m_ui->askSaveDocuments(this, tr("询问"), tr("下列文件已经被修改，是否保存？"), names);
+        if (!answer) {
+            event->ignore();
+            return;
+        }
+        for (qsizetype i = 0; i < unsaved.size(); ++i) {
+            // A save that fails or is cancelled keeps the window and every text open.
+            if (answer->value(i) && !saveDocument(unsaved.at(i))) {
+                event->ignore();
+                return;
+            }
+        }
     }
+    rememberSession(shown);
+    for (const auto &document : m_documents)
+        document->controller()->cancelLoad();
+    rememberPlacement();
+    event->accept();
+}
+
+QList<Document *> MainWindow::unsavedDocuments() const
+{
+    QList<Document *> unsaved;
+    for (const auto &document : m_documents) {
+        const DocumentController *controller = document->controller();
+        // With other documents about, an untouched start-up page is nobody's work; alone it
+        // is asked about as it always was.
+        if (controller->isModified() && !controller->isLoading() &&
+            (m_documents.size() == 1 || !controller->isUntouchedTemplate()))
+            unsaved << document.get();
+    }
+    return unsaved;
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -322,7 +412,7 @@ void MainWindow::changeEvent(QEvent *event)
     // Back from another program: has it touched our file? Not while one of our own modal
     // dialogs is still on its way out, and not from inside this event.
     QTimer::singleShot(0, this, [this] {
-        if (isActiveWindow() && !QApplication::activeModalWidget())
+        if (isActiveWindow() && !QApplication::activeModalWidget() && m_document)
             m_document->checkDiskChange();
     });
 }
@@ -335,11 +425,15 @@ bool MainWindow::acceptsDrop(const QMimeData *mime) const
 
 void MainWindow::openDropped(const QMimeData *mime)
 {
-    const QString path = mime->urls().constFirst().toLocalFile();
-    // Leave the drag's own event handling first: the prompt and the file dialog are modal.
-    QTimer::singleShot(0, this, [this, path] {
-        if (!m_document->askToSave())
-            m_document->openFile(path);
+    QStringList paths;
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    // Leave the drag's own event handling first: opening may ask questions.
+    QTimer::singleShot(0, this, [this, paths] {
+        for (const QString &path : paths)
+            openInTab(path);
     });
 }
 
@@ -359,8 +453,20 @@ void MainWindow::dropEvent(QDropEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    // Files dropped on the editor open; text dropped on it is the editor's business.
-    if (watched == m_editor->viewport()) {
+    // A middle click closes the tab under the pointer.
+    if (watched == m_tabBar && event->type() == QEvent::MouseButtonRelease) {
+        auto *click = static_cast<QMouseEvent *>(event);
+        if (click->button() == Qt::MiddleButton) {
+            const int index = m_tabBar->tabAt(click->position().toPoint());
+            if (index >= 0) {
+                closeTab(index);
+                return true;
+            }
+        }
+    }
+    // Files dropped on an editor open; text dropped on it is the editor's business.
+    if (qobject_cast<SourceEditor *>(watched->parent()) &&
+        watched == static_cast<SourceEditor *>(watched->parent())->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto *drag = static_cast<QDragMoveEvent *>(event);
             if (acceptsDrop(drag->mimeData())) {

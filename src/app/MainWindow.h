@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/DialogContext.h"
 #include "toolkit/CommandRegistry.h"
 
 #include <QMainWindow>
@@ -14,8 +15,9 @@ class FindReplacePanel;
 class RecentFilesMenu;
 class Settings;
 class LivePreviewPane;
-class QHBoxLayout;
 class QSplitter;
+class QTabBar;
+class QVBoxLayout;
 class MarkupCheckPanel;
 class QMenu;
 class QMimeData;
@@ -40,11 +42,38 @@ public:
     MainWindow(UiServices *ui, Settings *settings, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Replaces the start-up page with a file named on the command line or dropped on the window.
+    // Opens `path` in the current document without asking to save first, as a start-up
+    // used to; tests and benchmarks reopen files with it. Files from the user go through
+    // openInTab().
     bool openAtStart(const QString &path);
+    // Opens the file in a new tab, or shows its tab when it is open already (the same file
+    // under any name), or puts it in place of the untouched start-up page. Failures are
+    // reported like 打开 reports them; true when the file is shown (or loading).
+    bool openInTab(const QString &path);
+    // At start-up: each file of the command line in a tab of this window, the first one
+    // shown; without files, the tabs of the last clean exit when the user keeps them.
+    void openAtStartUp(const QStringList &files);
+    // Opens the files remembered at the last clean exit, each where its caret and view
+    // were; files gone since are named once in the status bar.
+    void restoreSession();
 
-    // The document shown; the window holds one for now.
-    Document *currentDocument() const { return m_documents.front().get(); }
+    // The document shown (the current tab).
+    Document *currentDocument() const { return m_current; }
+    int documentCount() const { return int(m_documents.size()); }
+    Document *documentAt(int index) const { return m_documents.at(index).get(); }
+    int currentIndex() const;
+    void setCurrentDocument(Document *document);
+    // Above the editor; hidden while the window holds one document, unless the user keeps it.
+    QTabBar *tabBar() const { return m_tabBar; }
+    // The tab commands: a fresh start-up page in a new tab; a picked file in a new tab;
+    // closing a tab (asking to save a modified one; false when the user keeps it), and the
+    // others; saving every modified document (false at the first that is not saved).
+    Document *newTab();
+    void openInNewTab();
+    bool closeTab(int index);
+    void closeOtherTabs(int index);
+    bool saveAll();
+
     // The current document's editor and its file work.
     SourceEditor *editor() const { return m_editor; }
     DocumentController *document() const { return m_document; }
@@ -63,9 +92,13 @@ public:
     // The menu bar's actions for a command id (the context menu's are separate).
     QList<QAction *> menuActions(const QString &id) const { return m_menuActions.values(id); }
 
-    // Keeps recovery copies of the current document in `folder`, with the keeper's remarks in
-    // the status bar; says there, and keeps saying, when the folder cannot be used.
+    // Keeps recovery copies of every document in `folder` (of those opened later too), with
+    // the keepers' remarks in the status bar; says there when the folder cannot be used.
+    // Returns the current document's keeper.
     RecoveryKeeper *keepRecoveryCopies(const QString &folder);
+    // Offers the texts that an instance no longer running left behind, each recovered into
+    // a tab of its own (the untouched start-up page first).
+    void offerRecovery();
 
     // The right-click: the context menu at the mouse.
     void showEditorPopupMenu(const QPoint &globalPos);
@@ -92,6 +125,34 @@ private:
     void openDropped(const QMimeData *mime);
     void checkMarkup();
     void toggleLivePreview();
+    // What the snippet dialogs work on: the current document.
+    DialogContext dialogContext();
+
+    // A new document at the end of the tabs, wired to the window, shown; with the start-up
+    // page in it or empty (for a file about to be read into it).
+    Document *addDocument(bool withStartPage);
+    void wireDocument(Document *document);
+    // The document's recovery keeper in the window's folder, its leftovers offered into tabs.
+    RecoveryKeeper *keepRecovery(Document *document);
+    // Takes a document out of the window without asking; the last one leaves a fresh
+    // start-up page behind.
+    void removeDocument(Document *document);
+    void showDocument(int index);
+    void updateTab(Document *document);
+    void updateTabBarVisibility();
+    void showTabMenu(const QPoint &pos);
+    int indexOf(const Document *document) const;
+    // The open document of this file, compared by canonical path; null when none.
+    Document *documentWithFile(const QString &path) const;
+    // Writes a document to its file, or asks for a name when it has none.
+    bool saveDocument(Document *document);
+    // The documents a close would lose work of.
+    QList<Document *> unsavedDocuments() const;
+    // The files open now, in tab order, `shown` the current one.
+    void rememberSession(const Document *shown);
+    void syncFormat(SourceEditor *source);
+    // The keys of the tab commands, which the editors leave to the window.
+    QList<QKeySequence> tabKeys() const;
 
     UiServices *m_ui;
     std::vector<std::unique_ptr<Document>> m_documents;
@@ -108,7 +169,11 @@ private:
     QList<QPair<CommandState, QAction *>> m_stateActions;
     bool m_restoredPlacement = false;
     MarkupCheckPanel *m_markupCheck = nullptr;
-    QHBoxLayout *m_editorRow = nullptr;
+    QVBoxLayout *m_editorColumn = nullptr;
+    QTabBar *m_tabBar = nullptr;
+    Document *m_current = nullptr;
+    QString m_recoveryFolder;
+    bool m_syncingFormat = false;
     QSplitter *m_previewSplitter = nullptr;
     LivePreviewPane *m_preview = nullptr;
     CommandRegistry m_commands;

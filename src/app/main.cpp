@@ -1,7 +1,5 @@
-#include "app/ExtraWindows.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
-#include "document/DocumentController.h"
 #include "document/RecoveryKeeper.h"
 #include "toolkit/Pictures.h"
 #include "toolkit/QtUiServices.h"
@@ -10,7 +8,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
@@ -28,8 +25,8 @@ void describe(QCommandLineParser &parser)
     parser.addPositionalArgument(
         QCoreApplication::translate("main", "文件"),
         QCoreApplication::translate(
-            "main", "要打开的文件；已有使用同一设置文件的 Pagewick 窗口时交给它打开，"
-                    "否则第一个在新窗口里打开，第二个起每个文件各开一个窗口"),
+            "main", "要打开的文件，每个文件一个标签页；已有使用同一设置文件的 Pagewick 窗口时"
+                    "交给它打开"),
         QCoreApplication::translate("main", "[文件...]"));
     parser.addOption(QCommandLineOption(
         u"new-window"_s,
@@ -58,19 +55,6 @@ void loadQtTranslations(QApplication &app)
         else
             delete translator;
     }
-}
-
-// Files handed over by a later `pagewick`. The window holds one document: the first file takes
-// its place the way a dropped file does (the save prompt first), the others open in windows of
-// their own.
-void openHandedOver(MainWindow &window, const QStringList &paths, UiServices *ui,
-                    const QStringList &sharedOptions)
-{
-    if (paths.isEmpty())
-        return;
-    if (!window.document()->askToSave())
-        window.openAtStart(paths.constFirst());
-    ExtraWindows::open(paths.mid(1), ui, &window, sharedOptions);
 }
 
 void bringToFront(QWidget &window)
@@ -128,24 +112,18 @@ int main(int argc, char *argv[])
     Settings settings(settingsPath);
     QtUiServices ui;
     MainWindow window(&ui, &settings);
-    RecoveryKeeper *recovery = window.keepRecoveryCopies(RecoveryKeeper::defaultFolder());
-    // Extra windows keep the settings file this one was given, and open their file themselves
-    // rather than hand it back here.
-    const QStringList shared =
-        (ownConfig ? QStringList{u"--config"_s, QFileInfo(settingsPath).absoluteFilePath()}
-                   : QStringList{}) +
-        QStringList{u"--new-window"_s};
+    window.keepRecoveryCopies(RecoveryKeeper::defaultFolder());
     QObject::connect(&instance, &SingleInstance::filesArrived, &window,
-                     [&window, &ui, shared](const QStringList &paths) {
+                     [&window](const QStringList &paths) {
                          bringToFront(window);
-                         openHandedOver(window, paths, &ui, shared);
+                         for (const QString &path : paths)
+                             window.openInTab(path);
                      });
     instance.listen();
     window.show();
-    ExtraWindows::open(files.mid(1), &ui, &window, shared);
-    if (!files.isEmpty())
-        window.openAtStart(files.constFirst());
+    // Every file named opens in a tab of this window; without any, the last session's.
+    window.openAtStartUp(files);
     // Once the window is up: text left by a crash is offered.
-    QTimer::singleShot(0, recovery, [recovery] { recovery->offerLeftovers(); });
+    QTimer::singleShot(0, &window, [&window] { window.offerRecovery(); });
     return app.exec();
 }

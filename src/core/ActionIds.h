@@ -14,6 +14,15 @@ inline constexpr char SaveAs[] = "file.saveAs";
 inline constexpr char Exit[] = "file.exit";
 inline constexpr char RecentFilesMenu[] = "file.recentMenu"; // filled from the settings
 
+// Tabs
+inline constexpr char NewTab[] = "file.newTab";
+inline constexpr char OpenInNewTab[] = "file.openInNewTab";
+inline constexpr char CloseTab[] = "file.closeTab";
+inline constexpr char CloseOtherTabs[] = "file.closeOtherTabs";
+inline constexpr char SaveAll[] = "file.saveAll";
+inline constexpr char NextTab[] = "tabs.next";         // keys only, in no menu
+inline constexpr char PreviousTab[] = "tabs.previous"; // keys only, in no menu
+
 // Edit
 inline constexpr char Undo[] = "edit.undo";
 inline constexpr char Cut[] = "edit.cut";
@@ -89,6 +98,7 @@ inline constexpr char LivePreview[] = "tools.livePreview";
 
 // Options and help
 inline constexpr char ChooseFont[] = "options.font";
+inline constexpr char Preferences[] = "options.preferences";
 inline constexpr char ShowHelp[] = "help.show";
 
 } // namespace ActionId

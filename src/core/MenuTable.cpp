@@ -48,6 +48,13 @@ QList<MenuEntry> buildMenuBar()
                             A::RecentFilesMenu),
                 separator,
                 item(QCoreApplication::translate("MenuTable", "退出"), A::Exit),
+                separator,
+                item(QCoreApplication::translate("MenuTable", "新建标签页"), A::NewTab),
+                item(QCoreApplication::translate("MenuTable", "在新标签页中打开..."),
+                     A::OpenInNewTab),
+                item(QCoreApplication::translate("MenuTable", "关闭标签页"), A::CloseTab),
+                item(QCoreApplication::translate("MenuTable", "关闭其他标签页"), A::CloseOtherTabs),
+                item(QCoreApplication::translate("MenuTable", "全部保存"), A::SaveAll),
             }),
         menu(QCoreApplication::translate("MenuTable", "  编辑  "),
              {
@@ -178,6 +185,8 @@ QList<MenuEntry> buildMenuBar()
                  item(QCoreApplication::translate("MenuTable", "字体设置"), A::ChooseFont),
                  item(QCoreApplication::translate("MenuTable", "背景设置"),
                       A::EditorBackgroundDialog),
+                 separator,
+                 item(QCoreApplication::translate("MenuTable", "首选项..."), A::Preferences),
              }),
         menu(QCoreApplication::translate("MenuTable", "  帮助  "),
              {

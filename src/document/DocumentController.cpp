@@ -35,7 +35,10 @@ DocumentController::DocumentController(SourceEditor *editor, UiServices *ui, QWi
     connect(m_editor, &SourceEditor::textAboutToBeRemoved, this, [this](QByteArrayView utf8) {
         m_byteSize -= Encodings::encodedSize(utf8, m_encoding);
     });
-    connect(m_editor, &SourceEditor::textAboutToChange, this, [this] { setModified(true); });
+    connect(m_editor, &SourceEditor::textAboutToChange, this, [this] {
+        m_untouched = false;
+        setModified(true);
+    });
     connect(m_editor, &SourceEditor::readOnlyEditAttempted, this,
             [this] { refusedWhileLoading(tr("文件打开完成之前不能修改文本")); });
 }
@@ -66,7 +69,7 @@ bool DocumentController::askToSave()
 
 void DocumentController::startNew(const QStringList &pieces)
 {
-    if (askToSave())
+    if (!m_untouched && askToSave())
         return;
     cancelLoad();
     m_editor->loadUtf8({});
@@ -101,16 +104,19 @@ void DocumentController::insertHtmlTemplate()
 {
     for (const QString &piece : Templates::htmlPage())
         m_editor->insertSnippet(piece);
+    m_untouched = true;
 }
 
 void DocumentController::openDocument()
 {
-    if (askToSave())
+    if (!m_untouched && askToSave())
         return;
     const auto path =
         m_ui->chooseOpenFile(m_dialogParent, tr("打开"), pickerStart(),
                              FileFilters::toNameFilters(FileFilters::documentFilter()));
     if (!path)
+        return;
+    if (!isOpenFile(*path) && m_openElsewhere && m_openElsewhere(*path))
         return;
     m_dialogFileName = *path;
     openFile(*path);
@@ -280,6 +286,7 @@ bool DocumentController::completeLoad(DocumentLoader &load)
     const bool caretUntouched =
         load.generation == 0 || (m_editor->caretLine() == 1 && m_editor->caretColumn() == 1);
     m_editor->adoptLoaded(std::move(load.loader));
+    m_untouched = false;
     // A lossy text no longer encodes to the file's bytes: its size is what it saves to.
     m_byteSize = doc.byteSize >= 0 ? doc.byteSize
                                    : Encodings::encodedSize(m_editor->utf8Text(), doc.encoding);
@@ -309,6 +316,7 @@ void DocumentController::restoreRecovered(QByteArrayView utf8, const QString &pa
 {
     m_editor->setLanguage(languageFor(path));
     m_editor->loadUtf8(utf8);
+    m_untouched = false;
     m_byteSize = Encodings::encodedSize(utf8, encoding);
     m_editor->setLineEnding(lineEnding);
     resetIdentity(path, encoding, textDeclaration());

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -62,6 +63,9 @@ public:
     void setLargeFileSize(qint64 bytes) { m_largeFileSize = bytes; }
     // Empties the editor and inserts the HTML page skeleton (start-up).
     void insertHtmlTemplate();
+    // The skeleton of insertHtmlTemplate() as it was put in: nobody's work, so 新建, 打开 and
+    // a file arriving in the window replace it without asking.
+    bool isUntouchedTemplate() const { return m_untouched; }
 
     // Looks whether another program has changed or removed the open file since we read or
     // wrote it (the window got the focus back). An unmodified document reloads on its own,
@@ -93,6 +97,12 @@ public:
     // Where the open and save dialogs start when they have no file name: the folder of the
     // last file opened or saved, remembered from an earlier run at start-up.
     void setDialogFolder(const QString &folder) { m_dialogFolder = folder; }
+    // Where 打开 looks first whether the chosen file is open in another document: the
+    // handler shows it there and returns true, and this document stays as it is.
+    void setOpenElsewhere(std::function<bool(const QString &path)> handler)
+    {
+        m_openElsewhere = std::move(handler);
+    }
 
 signals:
     void modifiedChanged(bool modified);
@@ -148,6 +158,8 @@ private:
     quint64 m_loadGeneration = 0;
     bool m_deciding = false; // a loaded text waits for the user's word
     bool m_modified = false;
+    bool m_untouched = false;
+    std::function<bool(const QString &path)> m_openElsewhere;
     // The file as our text last matched it, and as the user last heard about it: a change
     // already answered with "keep mine" is not asked about again on every focus.
     DiskStamp m_diskStamp;

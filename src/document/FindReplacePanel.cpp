@@ -61,29 +61,12 @@ FindReplacePanel::FindReplacePanel(SourceEditor *editor, Settings *settings, QWi
     setAccessibleName(tr("查找和替换"));
     buildLayout();
 
-    m_editor->defineIndicator(MatchIndicator, SourceEditor::IndicatorLook::RoundBox,
-                              QColor(0xff, 0xb0, 0x00), 90);
-    m_editor->defineIndicator(ScopeIndicator, SourceEditor::IndicatorLook::StraightBox,
-                              QColor(0x1f, 0x4f, 0xb4), 30);
-
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setSingleShot(true);
     m_refreshTimer->setInterval(200); // typing pauses, then a 40 MB text gets counted once
     connect(m_refreshTimer, &QTimer::timeout, this, &FindReplacePanel::refreshMatches);
 
-    connect(m_editor, &SourceEditor::textAboutToChange, this, [this] {
-        m_stale = true;
-        scheduleRefresh();
-    });
-    connect(m_editor, &SourceEditor::documentLoaded, this, [this] {
-        m_stale = true;
-        m_highlightStart = m_highlightEnd = 0; // the old text took its marks with it
-        scheduleRefresh();
-    });
-    connect(m_editor, &SourceEditor::scrolledVertically, this, [this] {
-        if (isVisible())
-            highlightVisible();
-    });
+    watchEditor();
     connect(m_findCombo, &QComboBox::editTextChanged, this, &FindReplacePanel::scheduleRefresh);
     for (QCheckBox *box : {m_caseCheck, m_wordCheck, m_regexCheck}) {
         connect(box, &QCheckBox::toggled, this, [this] {
@@ -99,6 +82,46 @@ FindReplacePanel::FindReplacePanel(SourceEditor *editor, Settings *settings, QWi
             clearScope();
         scheduleRefresh();
     });
+}
+
+void FindReplacePanel::watchEditor()
+{
+    m_editor->defineIndicator(MatchIndicator, SourceEditor::IndicatorLook::RoundBox,
+                              QColor(0xff, 0xb0, 0x00), 90);
+    m_editor->defineIndicator(ScopeIndicator, SourceEditor::IndicatorLook::StraightBox,
+                              QColor(0x1f, 0x4f, 0xb4), 30);
+    connect(m_editor, &SourceEditor::textAboutToChange, this, [this] {
+        m_stale = true;
+        scheduleRefresh();
+    });
+    connect(m_editor, &SourceEditor::documentLoaded, this, [this] {
+        m_stale = true;
+        m_highlightStart = m_highlightEnd = 0; // the old text took its marks with it
+        scheduleRefresh();
+    });
+    connect(m_editor, &SourceEditor::scrolledVertically, this, [this] {
+        if (isVisible())
+            highlightVisible();
+    });
+}
+
+void FindReplacePanel::setEditor(SourceEditor *editor)
+{
+    if (editor == m_editor)
+        return;
+    clearHighlights();
+    if (m_selectionCheck->isChecked()) {
+        clearScope();
+        const QSignalBlocker block(m_selectionCheck);
+        m_selectionCheck->setChecked(false);
+    }
+    disconnect(m_editor, nullptr, this, nullptr);
+    m_editor = editor;
+    watchEditor();
+    m_stale = true;
+    m_countFresh = false;
+    if (isVisible())
+        refreshMatches();
 }
 
 void FindReplacePanel::buildLayout()

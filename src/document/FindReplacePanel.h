@@ -34,6 +34,10 @@ public:
     void showFind();
     void showReplace();
 
+    // Searches another editor (the window's current document) from now on; the marks and
+    // the 仅在选区 range stay with the text they were made in, and go.
+    void setEditor(SourceEditor *editor);
+
     // The commands of the buttons, of F3 and Shift+F3. False when nothing was found.
     bool findNext();
     bool findPrevious();
@@ -62,6 +66,7 @@ protected:
 
 private:
     void buildLayout();
+    void watchEditor();
     void open(bool replacing);
     void enterInSearch();
     const QString &snapshot();

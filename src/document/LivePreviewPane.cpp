@@ -98,11 +98,7 @@ LivePreviewPane::LivePreviewPane(SourceEditor *editor, DocumentController *docum
         else
             refresh();
     });
-    connect(m_editor, &SourceEditor::contentChanged, this, &LivePreviewPane::textChanged);
-    connect(m_document, &DocumentController::identityChanged, this, [this] {
-        updateNote();
-        refresh();
-    });
+    watchDocument();
     connect(m_pause, &QCheckBox::toggled, this, [this](bool paused) {
         if (!paused && m_stale)
             refresh();
@@ -120,6 +116,33 @@ LivePreviewPane::LivePreviewPane(SourceEditor *editor, DocumentController *docum
 }
 
 LivePreviewPane::~LivePreviewPane() = default;
+
+void LivePreviewPane::watchDocument()
+{
+    connect(m_editor, &SourceEditor::contentChanged, this, &LivePreviewPane::textChanged);
+    connect(m_document, &DocumentController::identityChanged, this, [this] {
+        updateNote();
+        refresh();
+    });
+}
+
+void LivePreviewPane::setDocument(SourceEditor *editor, DocumentController *document)
+{
+    if (editor == m_editor)
+        return;
+    disconnect(m_editor, nullptr, this, nullptr);
+    disconnect(m_document, nullptr, this, nullptr);
+    m_editor = editor;
+    m_document = document;
+    watchDocument();
+    // Hidden, the pane draws the new page when it shows again.
+    if (isVisible() && !m_pause->isChecked()) {
+        refresh();
+    } else {
+        m_stale = true;
+        updateNote();
+    }
+}
 
 QStringList LivePreviewPane::blockedRequests() const
 {

@@ -48,11 +48,14 @@ public:
 
     // Draws the current text now.
     void refresh();
+    // Shows another document (the window's current one) from now on.
+    void setDocument(SourceEditor *editor, DocumentController *document);
 
 signals:
     void refreshed(bool ok);
 
 private:
+    void watchDocument();
     void textChanged();
     void updateNote();
     void openInBrowser();

@@ -64,6 +64,20 @@ void MarkupCheckPanel::checkNow()
     }));
 }
 
+void MarkupCheckPanel::setDocument(SourceEditor *editor, DocumentController *document)
+{
+    if (editor == m_editor)
+        return;
+    m_editor = editor;
+    m_document = document;
+    m_problems.clear();
+    m_list->clear();
+    m_status->setNote(QString());
+    // A check still running for the other document is done again for this one.
+    if (isVisible() || m_watcher.isRunning())
+        checkNow();
+}
+
 void MarkupCheckPanel::showResult()
 {
     if (m_again) {

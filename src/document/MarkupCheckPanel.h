@@ -23,6 +23,9 @@ public:
 
     // Shows the dock and checks the text as it is now.
     void checkNow();
+    // Checks another document (the window's current one) from now on: the list goes, and
+    // while the dock is shown the new document is checked at once.
+    void setDocument(SourceEditor *editor, DocumentController *document);
     QTreeWidget *problemList() const { return m_list; }
     QLabel *statusLabel() const { return m_status; }
     const QList<MarkupProblem> &problems() const { return m_problems; }

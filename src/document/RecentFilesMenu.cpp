@@ -1,7 +1,6 @@
 #include "document/RecentFilesMenu.h"
 
 #include "core/RecentList.h"
-#include "document/DocumentController.h"
 #include "toolkit/Settings.h"
 #include "toolkit/UiServices.h"
 
@@ -11,13 +10,12 @@
 
 using namespace Qt::StringLiterals;
 
-RecentFilesMenu::RecentFilesMenu(QMenu *menu, DocumentController *document, Settings *settings,
-                                 UiServices *ui, QWidget *dialogParent)
-    : QObject(menu), m_menu(menu), m_document(document), m_settings(settings), m_ui(ui),
+RecentFilesMenu::RecentFilesMenu(QMenu *menu, Settings *settings, UiServices *ui,
+                                 QWidget *dialogParent, Opener open)
+    : QObject(menu), m_menu(menu), m_open(std::move(open)), m_settings(settings), m_ui(ui),
       m_dialogParent(dialogParent)
 {
     m_menu->setToolTipsVisible(true);
-    connect(m_document, &DocumentController::fileUsed, this, &RecentFilesMenu::add);
     // Built as it opens: rebuilding while one of its items is being triggered would delete it.
     connect(m_menu, &QMenu::aboutToShow, this, &RecentFilesMenu::rebuild);
     rebuild();
@@ -47,9 +45,7 @@ void RecentFilesMenu::openRecent(const QString &path)
             tr("文件“%1”已不存在，已从列表中移除。").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    if (m_document->askToSave())
-        return;
-    m_document->openFile(path);
+    m_open(path);
 }
 
 void RecentFilesMenu::rebuild()

@@ -2,21 +2,25 @@
 
 #include <QObject>
 
-class DocumentController;
+#include <functional>
+
 class QMenu;
 class QWidget;
 class Settings;
 class UiServices;
 
 // 文件 ▸ 最近打开的文件: the last files opened or saved, newest first, kept in the settings.
-// Choosing one asks to save like 打开; a file that is gone is reported and leaves the list.
+// Choosing one hands it to the window's way of opening a file; a file that is gone is
+// reported and leaves the list.
 class RecentFilesMenu : public QObject
 {
     Q_OBJECT
 
 public:
-    RecentFilesMenu(QMenu *menu, DocumentController *document, Settings *settings, UiServices *ui,
-                    QWidget *dialogParent);
+    using Opener = std::function<void(const QString &path)>;
+
+    RecentFilesMenu(QMenu *menu, Settings *settings, UiServices *ui, QWidget *dialogParent,
+                    Opener open);
 
     // Puts `path` at the top of the list.
     void add(const QString &path);
@@ -28,7 +32,7 @@ public:
 
 private:
     QMenu *m_menu;
-    DocumentController *m_document;
+    Opener m_open;
     Settings *m_settings;
     UiServices *m_ui;
     QWidget *m_dialogParent;

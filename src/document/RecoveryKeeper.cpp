@@ -209,8 +209,15 @@ void RecoveryKeeper::offerLeftovers()
         }
         if (choice != 0)
             continue;
-        if (recover(file))
-            return; // one document: the other leftovers wait for the next start
+        if (!m_target) {
+            if (recover(file))
+                return; // one document: the other leftovers wait for the next start
+            continue;
+        }
+        RecoveryKeeper *into = m_target();
+        if (!into)
+            return;
+        into->recover(file);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class DocumentController;
@@ -33,8 +34,16 @@ public:
     static QString defaultFolder();
 
     // Offers each recovery file left by an instance that is no longer running: recover,
-    // discard, or keep it for later. At most one is recovered (there is one document).
+    // discard, or keep it for later. Without a target, at most one is recovered, into this
+    // keeper's document.
     void offerLeftovers();
+    // Gives the keeper of the document that takes the next recovered text (a fresh one, or
+    // one nobody has worked in yet); null stops the offer. With a target every leftover
+    // can be recovered, each into its own document.
+    void setRecoveryTarget(std::function<RecoveryKeeper *()> target)
+    {
+        m_target = std::move(target);
+    }
 
     // Writes the copy now if the text changed since the last one, without waiting.
     void writeNow();
@@ -75,4 +84,5 @@ private:
     bool m_writing = false; // a copy is on its way to the disk
     bool m_complained = false;
     bool m_edited = false; // the user changed the text since this instance started
+    std::function<RecoveryKeeper *()> m_target;
 };

@@ -61,10 +61,24 @@ StatusBar::StatusBar(SourceEditor *editor, DocumentController *document, QWidget
     addPermanentWidget(m_panels[Encoding]);
     m_panels[Encoding]->show();
 
+    m_editor = nullptr;
+    m_document = nullptr;
+    setDocument(editor, document);
+}
+
+void StatusBar::setDocument(SourceEditor *editor, DocumentController *document)
+{
+    if (m_editor)
+        disconnect(m_editor, nullptr, this, nullptr);
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
+    m_editor = editor;
+    m_document = document;
     connect(editor, &SourceEditor::contentChanged, this, &StatusBar::updateFigures);
     connect(editor, &SourceEditor::caretMoved, this, &StatusBar::updateCaret);
     connect(document, &DocumentController::documentReplaced, this, &StatusBar::updateFigures);
     connect(document, &DocumentController::identityChanged, this, &StatusBar::updateEncoding);
+    updateFigures();
     updateEncoding();
 }
 

@@ -35,6 +35,9 @@ public:
 
     QString panelText(int panel) const;
 
+    // Shows the figures of another document (the window's current one) from now on.
+    void setDocument(SourceEditor *editor, DocumentController *document);
+
     // Line count, caret and size: after every change of the text.
     void updateFigures();
     // Caret line and column: after every caret move.

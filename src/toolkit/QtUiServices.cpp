@@ -3,17 +3,22 @@
 #include "toolkit/FontChooserDialog.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeView>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -158,4 +163,60 @@ int QtUiServices::askChoice(QWidget *parent, const QString &title, const QString
     box.setEscapeButton(escape);
     box.exec();
     return int(made.indexOf(box.clickedButton()));
+}
+
+std::optional<QList<bool>> QtUiServices::askSaveDocuments(QWidget *parent, const QString &title,
+                                                          const QString &text,
+                                                          const QStringList &documents)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("SaveDocumentsDialog"));
+    dialog.setWindowTitle(title);
+    auto *column = new QVBoxLayout(&dialog);
+    auto *label = new QLabel(text, &dialog);
+    label->setWordWrap(true);
+    auto *list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("documentList"));
+    list->setAccessibleName(text);
+    label->setBuddy(list);
+    for (const QString &document : documents) {
+        auto *item = new QListWidgetItem(document, list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    list->setCurrentRow(0);
+    column->addWidget(label);
+    column->addWidget(list, 1);
+
+    auto *buttons = new QDialogButtonBox(&dialog);
+    QPushButton *save = buttons->addButton(QCoreApplication::translate("QtUiServices", "保存全部"),
+                                           QDialogButtonBox::AcceptRole);
+    QPushButton *discard = buttons->addButton(QCoreApplication::translate("QtUiServices", "不保存"),
+                                              QDialogButtonBox::DestructiveRole);
+    QPushButton *cancel = buttons->addButton(QCoreApplication::translate("QtUiServices", "取消"),
+                                             QDialogButtonBox::RejectRole);
+    save->setDefault(true);
+    column->addWidget(buttons);
+    // With some switches off the first button saves only the documents still chosen.
+    QObject::connect(list, &QListWidget::itemChanged, save, [list, save] {
+        bool all = true;
+        for (int row = 0; row < list->count(); ++row)
+            all = all && list->item(row)->checkState() == Qt::Checked;
+        save->setText(all ? QCoreApplication::translate("QtUiServices", "保存全部")
+                          : QCoreApplication::translate("QtUiServices", "保存所选"));
+    });
+    bool discardAll = false;
+    QObject::connect(save, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(discard, &QPushButton::clicked, &dialog, [&dialog, &discardAll] {
+        discardAll = true;
+        dialog.accept();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    list->setFocus();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    QList<bool> chosen;
+    for (int row = 0; row < list->count(); ++row)
+        chosen << (!discardAll && list->item(row)->checkState() == Qt::Checked);
+    return chosen;
 }

@@ -35,4 +35,7 @@ public:
                                        const QString &title) override;
     int askChoice(QWidget *parent, const QString &title, const QString &text,
                   const QStringList &buttons) override;
+    std::optional<QList<bool>> askSaveDocuments(QWidget *parent, const QString &title,
+                                                const QString &text,
+                                                const QStringList &documents) override;
 };

@@ -28,6 +28,12 @@ const QString FindHistory = u"find/history"_s;
 const QString ReplaceHistory = u"find/replaceHistory"_s;
 const QString PreviewAllowsOutside = u"preview/allowOutside"_s;
 const QString MarkupPreviewShown = u"dialogs/markupPreview"_s;
+const QString TabBarAlwaysShown = u"tabs/alwaysShowBar"_s;
+const QString OpenInNewTab = u"tabs/openInNewTab"_s;
+const QString RestoreSession = u"session/restore"_s;
+const QString SessionFiles = u"session/files"_s;
+const QString SessionPlaces = u"session/places"_s;
+const QString SessionCurrent = u"session/current"_s;
 } // namespace Key
 
 std::optional<bool> readBool(const QVariant &value)
@@ -45,6 +51,16 @@ std::optional<int> readInt(const QVariant &value)
     bool ok = false;
     const int number = value.toString().trimmed().toInt(&ok);
     return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+// A list as QSettings gives it back: a one-entry list reads back as a plain string.
+QStringList asList(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QStringList)
+        return value.toStringList();
+    if (value.metaType().id() == QMetaType::QString)
+        return QStringList{value.toString()};
+    return {};
 }
 
 std::optional<QColor> readColour(const QVariant &value)
@@ -274,4 +290,78 @@ bool Settings::previewAllowsOutside() const
 void Settings::setPreviewAllowsOutside(bool allow)
 {
     store(Key::PreviewAllowsOutside, allow ? u"true"_s : u"false"_s);
+}
+
+bool Settings::tabBarAlwaysShown() const
+{
+    return readBool(load(Key::TabBarAlwaysShown)).value_or(false);
+}
+
+void Settings::setTabBarAlwaysShown(bool shown)
+{
+    store(Key::TabBarAlwaysShown, shown ? u"true"_s : u"false"_s);
+}
+
+bool Settings::openInNewTab() const
+{
+    return readBool(load(Key::OpenInNewTab)).value_or(false);
+}
+
+void Settings::setOpenInNewTab(bool on)
+{
+    store(Key::OpenInNewTab, on ? u"true"_s : u"false"_s);
+}
+
+bool Settings::restoreSession() const
+{
+    return readBool(load(Key::RestoreSession)).value_or(true);
+}
+
+void Settings::setRestoreSession(bool on)
+{
+    store(Key::RestoreSession, on ? u"true"_s : u"false"_s);
+}
+
+QList<Settings::SessionFile> Settings::sessionFiles() const
+{
+    // Paths and places are kept side by side. A place that does not read back is the top of
+    // its file; a path that is not absolute is no file of ours.
+    const QStringList paths = asList(load(Key::SessionFiles));
+    const QStringList places = asList(load(Key::SessionPlaces));
+    QList<SessionFile> files;
+    for (qsizetype i = 0; i < paths.size() && files.size() < SessionCap; ++i) {
+        const QString &path = paths.at(i);
+        if (path.isEmpty() || !QDir::isAbsolutePath(path))
+            continue;
+        SessionFile file{path};
+        const QStringList numbers = places.value(i).split(u':');
+        if (numbers.size() == 2) {
+            const std::optional<int> caret = readInt(numbers.at(0));
+            const std::optional<int> top = readInt(numbers.at(1));
+            if (caret && top && *caret >= 1 && *top >= 0) {
+                file.caretLine = *caret;
+                file.firstVisibleLine = *top;
+            }
+        }
+        files.append(file);
+    }
+    return files;
+}
+
+int Settings::sessionCurrent() const
+{
+    return std::max(0, readInt(load(Key::SessionCurrent)).value_or(0));
+}
+
+void Settings::setSession(const QList<SessionFile> &files, int current)
+{
+    QStringList paths;
+    QStringList places;
+    for (const SessionFile &file : files) {
+        paths << file.path;
+        places << u"%1:%2"_s.arg(file.caretLine).arg(file.firstVisibleLine);
+    }
+    store(Key::SessionFiles, paths);
+    store(Key::SessionPlaces, places);
+    store(Key::SessionCurrent, QString::number(current));
 }

@@ -70,6 +70,31 @@ public:
     bool previewAllowsOutside() const;
     void setPreviewAllowsOutside(bool allow);
 
+    // The tab bar shows with a single document too; off: it appears from the second on.
+    bool tabBarAlwaysShown() const;
+    void setTabBarAlwaysShown(bool shown);
+    // 打开 opens the chosen file in a new tab instead of the current one; off by default.
+    bool openInNewTab() const;
+    void setOpenInNewTab(bool on);
+    // The files open at the last clean exit come back at a start without files; on by default.
+    bool restoreSession() const;
+    void setRestoreSession(bool on);
+
+    // One open file of the session: where the caret and the view were.
+    struct SessionFile
+    {
+        QString path;
+        int caretLine = 1;        // from 1
+        int firstVisibleLine = 0; // from 0, as the editor counts it
+        bool operator==(const SessionFile &) const = default;
+    };
+    // The files open at the last clean exit, in tab order (at most SessionCap), and which of
+    // them was current.
+    static constexpr qsizetype SessionCap = 500;
+    QList<SessionFile> sessionFiles() const;
+    int sessionCurrent() const;
+    void setSession(const QList<SessionFile> &files, int current);
+
 signals:
     void changed(const QString &key);
     void recentFilesChanged();

@@ -2,6 +2,7 @@
 
 #include "toolkit/SourceEditorAccessible.h"
 
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexercss.h>
 #include <Qsci/qscilexerhtml.h>
 
@@ -262,6 +263,19 @@ void SourceEditor::settle()
     }
     m_heardInsertOffset = -1;
     emit textInserted(QByteArrayView(inserted, length));
+}
+
+void SourceEditor::releaseKey(const QKeySequence &key)
+{
+    if (key.count() != 1)
+        return;
+    const int combined = key[0].toCombined();
+    while (QsciCommand *command = standardCommands()->boundTo(combined)) {
+        if (command->key() == combined)
+            command->setKey(0);
+        else
+            command->setAlternateKey(0);
+    }
 }
 
 void SourceEditor::insertSnippet(const QString &text)

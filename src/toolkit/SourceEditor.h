@@ -36,6 +36,10 @@ public:
     // Replaces the selection, or inserts at the caret; the caret ends behind the text and
     // nothing is selected. One undo step.
     void insertSnippet(const QString &text);
+
+    // Leaves `key` to the window's shortcuts: while the editor has the focus, the engine's
+    // own command on a key (Ctrl+T swaps two lines) would take it first.
+    void releaseKey(const QKeySequence &key);
     // Where replaceRange leaves the caret.
     enum class Caret
     {

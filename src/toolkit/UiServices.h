@@ -3,6 +3,7 @@
 #include "toolkit/CharFormat.h"
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -53,4 +54,11 @@ public:
     // the index of the chosen one, or -1 when the box is closed without a choice (Esc).
     virtual int askChoice(QWidget *parent, const QString &title, const QString &text,
                           const QStringList &buttons) = 0;
+
+    // Several modified documents at once (closing the window): `documents` listed one a line,
+    // each with a switch, all on, and 保存全部, 不保存 and 取消. For each document whether to
+    // save it (none for 不保存); nothing for 取消 or when the box is closed (Esc).
+    virtual std::optional<QList<bool>> askSaveDocuments(QWidget *parent, const QString &title,
+                                                        const QString &text,
+                                                        const QStringList &documents) = 0;
 };

@@ -100,3 +100,16 @@ int ScriptedUiServices::askChoice(QWidget *, const QString &, const QString &tex
     }
     return choiceAnswers.dequeue();
 }
+
+std::optional<QList<bool>> ScriptedUiServices::askSaveDocuments(QWidget *, const QString &,
+                                                                const QString &text,
+                                                                const QStringList &documents)
+{
+    questions << text;
+    saveDocumentsLists << documents;
+    if (saveDocumentsAnswers.isEmpty()) {
+        unanswered(text);
+        return std::nullopt;
+    }
+    return saveDocumentsAnswers.dequeue();
+}

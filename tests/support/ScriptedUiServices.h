@@ -62,6 +62,13 @@ public:
     int askChoice(QWidget *parent, const QString &title, const QString &text,
                   const QStringList &buttons) override;
 
+    // Answers of askSaveDocuments: for each document whether to save it; nullopt = 取消.
+    QQueue<std::optional<QList<bool>>> saveDocumentsAnswers;
+    QList<QStringList> saveDocumentsLists; // the documents each of them listed
+    std::optional<QList<bool>> askSaveDocuments(QWidget *parent, const QString &title,
+                                                const QString &text,
+                                                const QStringList &documents) override;
+
 private:
     void unanswered(const QString &what);
 };

@@ -1,0 +1,44 @@
+#include "dialogs/PreferencesDialog.h"
+
+#include "toolkit/OkCancelButtons.h"
+#include "toolkit/Settings.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+PreferencesDialog::PreferencesDialog(Settings *settings, QWidget *parent)
+    : QDialog(parent), m_settings(settings)
+{
+    setObjectName(u"PreferencesDialog"_s);
+    setWindowTitle(tr("首选项"));
+    auto *column = new QVBoxLayout(this);
+    m_tabBar = new QCheckBox(tr("总是显示标签栏"), this);
+    m_tabBar->setObjectName(u"tabBarCheck"_s);
+    m_tabBar->setToolTip(tr("只打开一个文档时也显示标签栏"));
+    m_tabBar->setChecked(settings->tabBarAlwaysShown());
+    m_newTab = new QCheckBox(tr("打开文件时使用新标签页"), this);
+    m_newTab->setObjectName(u"newTabCheck"_s);
+    m_newTab->setToolTip(tr("“打开”把文件放进新的标签页，而不替换当前文档"));
+    m_newTab->setChecked(settings->openInNewTab());
+    m_restoreSession = new QCheckBox(tr("启动时恢复上次打开的文件"), this);
+    m_restoreSession->setObjectName(u"restoreSessionCheck"_s);
+    m_restoreSession->setToolTip(tr("不带文件启动时，重新打开上次退出时打开着的文件"));
+    m_restoreSession->setChecked(settings->restoreSession());
+    column->addWidget(m_tabBar);
+    column->addWidget(m_newTab);
+    column->addWidget(m_restoreSession);
+    column->addStretch(1);
+    column->addWidget(createOkCancelButtons(this).box);
+    m_tabBar->setFocus();
+}
+
+void PreferencesDialog::accept()
+{
+    m_settings->setTabBarAlwaysShown(m_tabBar->isChecked());
+    m_settings->setOpenInNewTab(m_newTab->isChecked());
+    m_settings->setRestoreSession(m_restoreSession->isChecked());
+    QDialog::accept();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class Settings;
+
+// 选项 ▸ 首选项: the switches of the tabs and the session. "确定" keeps them in the settings,
+// where the window picks them up at once; "取消" leaves everything as it was.
+class PreferencesDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    PreferencesDialog(Settings *settings, QWidget *parent);
+
+    QCheckBox *tabBarCheck() const { return m_tabBar; }
+    QCheckBox *newTabCheck() const { return m_newTab; }
+    QCheckBox *restoreSessionCheck() const { return m_restoreSession; }
+
+    void accept() override;
+
+private:
+    Settings *m_settings;
+    QCheckBox *m_tabBar;
+    QCheckBox *m_newTab;
+    QCheckBox *m_restoreSession;
+};
