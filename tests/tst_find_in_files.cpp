@@ -1,9 +1,16 @@
 // The find-in-files panel: results streamed by file, a hit opening its file, a replace-all
 // shown first and written only for the ticked files, and one undo.
 
+#include "app/MainWindow.h"
+#include "core/ActionIds.h"
+#include "document/DocumentController.h"
 #include "document/FindInFilesPanel.h"
+#include "ScriptedUiServices.h"
+#include "TestKit.h"
+#include "toolkit/SourceEditor.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -14,26 +21,15 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using namespace TestKit;
 
 namespace {
 
-QByteArray gbk(const QString &text)
-{
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(text);
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
+bool writeSiteFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    writeFile(path, bytes);
+    return readFile(path) == bytes;
 }
 
 QStringList topLevelTexts(QTreeWidget *tree)
@@ -56,6 +52,7 @@ private slots:
     void findsAcrossEncodingsAndOpensAHit();
     void replacesOnlyTheTickedFilesAndUndoes();
     void saysWhatIsWrongWithTheFields();
+    void theWindowOpensAHitInATab();
 
 private:
     std::unique_ptr<QTemporaryDir> m_site;
@@ -70,9 +67,9 @@ void FindInFilesTest::init()
     m_undo = std::make_unique<QTemporaryDir>();
     m_gbkPage = "<meta charset=\"gb2312\">\r\n" + gbk(u"<p>电话：010-1234</p>\r\n"_s);
     m_utf8Page = u"<p>联系电话 010-1234</p>\n"_s.toUtf8();
-    QVERIFY(writeFile(m_site->filePath(u"index.asp"_s), m_gbkPage));
-    QVERIFY(writeFile(m_site->filePath(u"news/a.htm"_s), m_utf8Page));
-    QVERIFY(writeFile(m_site->filePath(u"old.htm"_s), gbk(u"电话"_s) + "\x80\xFF"));
+    QVERIFY(writeSiteFile(m_site->filePath(u"index.asp"_s), m_gbkPage));
+    QVERIFY(writeSiteFile(m_site->filePath(u"news/a.htm"_s), m_utf8Page));
+    QVERIFY(writeSiteFile(m_site->filePath(u"old.htm"_s), gbk(u"电话"_s) + "\x80\xFF"));
 }
 
 void FindInFilesTest::findsAcrossEncodingsAndOpensAHit()
@@ -144,6 +141,28 @@ void FindInFilesTest::saysWhatIsWrongWithTheFields()
     panel.startSearch();
     QVERIFY(panel.messageText().startsWith(u"正则表达式有误"_s));
     QVERIFY(!panel.isSearching());
+}
+
+void FindInFilesTest::theWindowOpensAHitInATab()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    QCOMPARE(menuAction(window, ActionId::FindInFiles)->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    QVERIFY(!window.findInFilesDock()); // made when first wanted
+    trigger(window, ActionId::FindInFiles);
+    QVERIFY(window.findInFilesDock() && window.findInFilesDock()->isVisibleTo(&window));
+    auto *panel = window.findInFilesDock()->findChild<FindInFilesPanel *>();
+    panel->setFolder(m_site->path());
+    panel->setSearchText(u"电话"_s);
+    QSignalSpy finished(panel, &FindInFilesPanel::searchFinished);
+    panel->startSearch();
+    QVERIFY(finished.wait(10000));
+    QTreeWidgetItem *page = panel->results()->findItems(u"news"_s, Qt::MatchStartsWith).value(0);
+    QVERIFY(page);
+    emit panel->results()->itemActivated(page->child(0), 0);
+    QCOMPARE(window.document()->filePath(), m_site->filePath(u"news/a.htm"_s));
+    QCOMPARE(window.editor()->selectedText(), u"电话"_s);
 }
 
 QTEST_MAIN(FindInFilesTest)

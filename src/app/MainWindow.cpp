@@ -6,6 +6,7 @@
 #include "core/WindowPlacement.h"
 #include "document/Document.h"
 #include "document/DocumentController.h"
+#include "document/FindInFilesPanel.h"
 #include "document/FindReplacePanel.h"
 #include "document/LivePreviewPane.h"
 #include "document/MarkupCheckPanel.h"
@@ -24,6 +25,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -258,6 +260,54 @@ void MainWindow::updateTitle()
     setWindowTitle(path.isEmpty() ? u"Pagewick[*]"_s
                                   : u"Pagewick - %1[*]"_s.arg(QFileInfo(path).fileName()));
     setWindowModified(m_document->isModified());
+}
+
+void MainWindow::findInFiles()
+{
+    if (!m_findInFiles) {
+        m_findInFiles = new QDockWidget(tr("在文件中查找/替换"), this);
+        m_findInFiles->setObjectName(u"findInFilesDock"_s);
+        auto *panel = new FindInFilesPanel(m_findInFiles);
+        m_findInFiles->setWidget(panel);
+        addDockWidget(Qt::BottomDockWidgetArea, m_findInFiles);
+        connect(panel, &FindInFilesPanel::openRequested, this, &MainWindow::openFound);
+        connect(panel, &FindInFilesPanel::filesWritten, this, [this](const QStringList &paths) {
+            m_statusBar->showNote(tr("已改写 %1 个文件").arg(paths.size()), NoticeMs);
+        });
+        // Where the current page is: the folder searched unless the user picks another.
+        panel->setFolder(m_document->folder().isEmpty() ? QDir::currentPath()
+                                                        : m_document->folder());
+    }
+    auto *panel = static_cast<FindInFilesPanel *>(m_findInFiles->widget());
+    const QString selected = m_editor->selectedText();
+    if (!selected.isEmpty() && !selected.contains(u'\n'))
+        panel->setSearchText(selected);
+    m_findInFiles->show();
+    m_findInFiles->raise();
+    panel->focusSearch();
+}
+
+void MainWindow::openFound(const QString &path, qsizetype offset, qsizetype length)
+{
+    if (!openInTab(path))
+        return;
+    // The hit counts UTF-16 units of the text; the editor counts UTF-8 bytes.
+    const auto select = [this, offset, length] {
+        const QString text = QString::fromUtf8(m_editor->utf8Text());
+        const qint64 start = text.left(offset).toUtf8().size();
+        m_editor->showRange(start, start + text.mid(offset, length).toUtf8().size());
+        m_editor->setFocus();
+    };
+    if (!m_document->isLoading()) {
+        select();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection =
+        connect(m_document, &DocumentController::documentReplaced, this, [select, connection] {
+            QObject::disconnect(*connection);
+            select();
+        });
 }
 
 void MainWindow::checkMarkup()

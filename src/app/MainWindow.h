@@ -19,6 +19,7 @@ class QSplitter;
 class QTabBar;
 class QVBoxLayout;
 class MarkupCheckPanel;
+class QDockWidget;
 class QMenu;
 class QMimeData;
 class RecoveryKeeper;
@@ -86,6 +87,8 @@ public:
     Settings *settings() const { return m_settings; }
     // The markup check's dock, made on the first check; null before.
     MarkupCheckPanel *markupCheckPanel() const { return m_markupCheck; }
+    // The search across files, in a dock made on first use; null before.
+    QDockWidget *findInFilesDock() const { return m_findInFiles; }
     // The live preview, made when it first opens; null before.
     LivePreviewPane *livePreview() const { return m_preview; }
     const CommandRegistry &commands() const { return m_commands; }
@@ -125,6 +128,9 @@ private:
     void openDropped(const QMimeData *mime);
     void checkMarkup();
     void toggleLivePreview();
+    void findInFiles();
+    // Opens a file found by the search across files, the match selected.
+    void openFound(const QString &path, qsizetype offset, qsizetype length);
     // What the snippet dialogs work on: the current document.
     DialogContext dialogContext();
 
@@ -169,6 +175,7 @@ private:
     QList<QPair<CommandState, QAction *>> m_stateActions;
     bool m_restoredPlacement = false;
     MarkupCheckPanel *m_markupCheck = nullptr;
+    QDockWidget *m_findInFiles = nullptr;
     QVBoxLayout *m_editorColumn = nullptr;
     QTabBar *m_tabBar = nullptr;
     Document *m_current = nullptr;

@@ -37,6 +37,7 @@ inline constexpr char FindNext[] = "edit.findNext";
 inline constexpr char FindPrevious[] = "edit.findPrevious";
 inline constexpr char GoToLine[] = "edit.goToLine";
 inline constexpr char EditTag[] = "edit.editTag"; // the tag under the caret, in its dialog
+inline constexpr char FindInFiles[] = "edit.findInFiles";
 
 // Dialogs
 inline constexpr char HyperlinkDialog[] = "dialog.hyperlink";

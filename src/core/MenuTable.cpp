@@ -75,6 +75,8 @@ QList<MenuEntry> buildMenuBar()
                  item(QCoreApplication::translate("MenuTable", "转到行..."), A::GoToLine),
                  separator,
                  item(QCoreApplication::translate("MenuTable", "编辑标签..."), A::EditTag),
+                 item(QCoreApplication::translate("MenuTable", "在文件中查找/替换..."),
+                      A::FindInFiles),
              }),
         menu(
             QCoreApplication::translate("MenuTable", "  插入  "),
