@@ -35,4 +35,6 @@ public:
                                        const QString &title) override;
     int askChoice(QWidget *parent, const QString &title, const QString &text,
                   const QStringList &buttons) override;
+    UnencodableAnswer askUnencodable(QWidget *parent, const QString &title, const QString &text,
+                                     bool offerReferences) override;
 };

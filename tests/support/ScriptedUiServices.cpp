@@ -100,3 +100,16 @@ int ScriptedUiServices::askChoice(QWidget *, const QString &, const QString &tex
     }
     return choiceAnswers.dequeue();
 }
+
+UiServices::UnencodableAnswer ScriptedUiServices::askUnencodable(QWidget *, const QString &,
+                                                                 const QString &text,
+                                                                 bool offerReferences)
+{
+    questions << text;
+    referencesOffered << offerReferences;
+    if (unencodableAnswers.isEmpty()) {
+        unanswered(text);
+        return UnencodableAnswer::Cancel;
+    }
+    return unencodableAnswers.dequeue();
+}

@@ -62,6 +62,12 @@ public:
     int askChoice(QWidget *parent, const QString &title, const QString &text,
                   const QStringList &buttons) override;
 
+    // Answers of askUnencodable; whether each one offered the character references.
+    QQueue<UnencodableAnswer> unencodableAnswers;
+    QList<bool> referencesOffered;
+    UnencodableAnswer askUnencodable(QWidget *parent, const QString &title, const QString &text,
+                                     bool offerReferences) override;
+
 private:
     void unanswered(const QString &what);
 };
