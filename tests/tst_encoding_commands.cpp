@@ -2,9 +2,9 @@
 #include "core/ActionIds.h"
 #include "core/DocumentFile.h"
 #include "core/MenuTable.h"
+#include "DialogDriving.h"
 #include "dialogs/ConvertEncodingDialog.h"
 #include "dialogs/EncodingPickerDialog.h"
-#include "DialogDriving.h"
 #include "document/DocumentController.h"
 #include "document/StatusBar.h"
 #include "ScriptedUiServices.h"
@@ -175,9 +175,8 @@ void EncodingCommandsTest::unencodableCharactersOfferThreeChoices_data()
     QTest::newRow("cancel") << u"page.html"_s << page << Answer::Cancel << true << QString()
                             << QByteArray("Big5") << page;
     const QString css = u"@charset \"big5\";\r\n/* 中文 */\r\n"_s;
-    QTest::newRow("style sheet: no references")
-        << u"style.css"_s << css << Answer::Cancel << false << QString() << QByteArray("Big5")
-        << css;
+    QTest::newRow("style sheet: no references") << u"style.css"_s << css << Answer::Cancel << false
+                                                << QString() << QByteArray("Big5") << css;
     QTest::newRow("style sheet as UTF-8")
         << u"style.css"_s << css << Answer::SaveAsUtf8 << false
         << u"@charset \"utf-8\";\r\n/* 中文汉语 */\r\n"_s << QByteArray("UTF-8")
@@ -243,10 +242,10 @@ void EncodingCommandsTest::reopenWithAnotherEncoding_data()
     QTest::newRow("Big5 page read as GBK")
         << bytesIn("Big5", traditional) << u"big5"_s << false << true << traditional << u"Big5"_s;
     const QString simplified = u"<p>中文网页</p>\r\n"_s;
-    QTest::newRow("lossy, declined") << TestKit::gbk(simplified) << u"utf-8"_s << true << false
-                                     << simplified << u"GBK"_s;
-    QTest::newRow("lossy, accepted") << TestKit::gbk(simplified) << u"utf-8"_s << true << true
-                                     << QString() << u"UTF-8"_s;
+    QTest::newRow("lossy, declined")
+        << TestKit::gbk(simplified) << u"utf-8"_s << true << false << simplified << u"GBK"_s;
+    QTest::newRow("lossy, accepted")
+        << TestKit::gbk(simplified) << u"utf-8"_s << true << true << QString() << u"UTF-8"_s;
 }
 
 void EncodingCommandsTest::reopenWithAnotherEncoding()
@@ -375,6 +374,12 @@ void EncodingCommandsTest::otherEncodingsAreSearchable()
              qPrintable(shown.join(u", "_s)));
     for (const QString &name : std::as_const(shown))
         QVERIFY(name.contains(u"big"_s, Qt::CaseInsensitive));
+    // The arrow keys in the filter move through what it shows.
+    QListWidgetItem *first = list->currentItem();
+    QVERIFY(first && !first->isHidden());
+    QTest::keyClick(picker->filterEdit(), Qt::Key_Down);
+    QVERIFY(list->currentItem() != first && !list->currentItem()->isHidden());
+    QCOMPARE(picker->filterEdit()->text(), u"BIG"_s);
     list->setCurrentItem(list->findItems(u"Big5"_s, Qt::MatchExactly).constFirst());
     click(picker, u"okButton"_s);
     QCOMPARE(wholeText(window.editor()), traditional);
@@ -441,8 +446,7 @@ void EncodingCommandsTest::convertUpdatesTheDeclarations_data()
         << u"UTF-8"_s;
     QTest::newRow("css @charset")
         << u"style.css"_s << u"@charset \"gbk\";\r\nbody { font-family: \"宋体\"; }\r\n"_s
-        << u"utf-8"_s << true
-        << QStringList{u"第 1 行：@charset \"gbk\"; → @charset \"utf-8\";"_s}
+        << u"utf-8"_s << true << QStringList{u"第 1 行：@charset \"gbk\"; → @charset \"utf-8\";"_s}
         << u"@charset \"utf-8\";\r\nbody { font-family: \"宋体\"; }\r\n"_s << QByteArray("UTF-8")
         << u"UTF-8"_s;
     QTest::newRow("two declarations")
@@ -538,6 +542,7 @@ void EncodingCommandsTest::convertListsWhatTheTargetCannotHoldFirst()
     QCOMPARE(listed.constFirst(), u"第 2 行第 4 列：U+7B80 “简”"_s);
     QCOMPARE(part<QLabel>(dialog, u"unencodableNote"_s)->text(),
              u"Big5 不能保存的字符共 %1 个(&C)："_s.arg(count));
+    TestKit::screenshot(dialog, u"convert-encoding"_s);
 
     ui.yesNoAnswers << false;
     click(dialog, u"okButton"_s);
@@ -573,6 +578,7 @@ void EncodingCommandsTest::encodingButtonOpensTheEncodingMenu()
     QVERIFY(!menu->isVisible());
     click(button);
     QVERIFY(menu->isVisible());
+    TestKit::screenshot(status, u"encoding-button"_s);
     QStringList captions;
     for (const QAction *action : menu->actions())
         captions << action->text();

@@ -147,6 +147,7 @@ void TranslatableUiTest::dialogTextsGoThroughTranslation_data()
     QTest::newRow("goToLine") << QString::fromLatin1(ActionId::GoToLine);
     QTest::newRow("editorBackground") << QString::fromLatin1(ActionId::EditorBackgroundDialog);
     QTest::newRow("about") << QString::fromLatin1(ActionId::AboutDialog);
+    QTest::newRow("convertEncoding") << QString::fromLatin1(ActionId::ConvertEncoding);
 }
 
 void TranslatableUiTest::dialogTextsGoThroughTranslation()

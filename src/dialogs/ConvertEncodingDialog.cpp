@@ -63,6 +63,8 @@ ConvertEncodingDialog::ConvertEncodingDialog(const TextEncoding &current, Source
 
     auto *declarationLabel = new QLabel(tr("将要修改的声明(&D)："), this);
     m_declarationList = readOnlyList(u"declarationList"_s, this);
+    // A list is not named by its label's buddy link: named here for screen readers.
+    m_declarationList->setAccessibleName(tr("将要修改的声明"));
     declarationLabel->setBuddy(m_declarationList);
     column->addWidget(declarationLabel);
     column->addWidget(m_declarationList, 1);
@@ -71,6 +73,7 @@ ConvertEncodingDialog::ConvertEncodingDialog(const TextEncoding &current, Source
     m_unencodableNote->setObjectName(u"unencodableNote"_s);
     m_unencodableNote->setWordWrap(true);
     m_unencodableList = readOnlyList(u"unencodableList"_s, this);
+    m_unencodableList->setAccessibleName(tr("目标编码不能保存的字符"));
     m_unencodableNote->setBuddy(m_unencodableList);
     column->addWidget(m_unencodableNote);
     column->addWidget(m_unencodableList, 1);
@@ -92,8 +95,7 @@ ConvertEncodingDialog::ConvertEncodingDialog(const TextEncoding &current, Source
 
 TextEncoding ConvertEncodingDialog::target() const
 {
-    return TextEncoding::fromKey(m_targetCombo->currentData().toString())
-        .value_or(m_current);
+    return TextEncoding::fromKey(m_targetCombo->currentData().toString()).value_or(m_current);
 }
 
 // Selects `encoding` in the list, adding it above 其他... when it is not there yet.
@@ -137,9 +139,9 @@ void ConvertEncodingDialog::updateLists()
 
     m_declarationList->clear();
     for (const Encodings::DeclarationEdit &edit : Encodings::declarationEdits(text, encoding))
-        m_declarationList->addItem(tr("第 %1 行：%2 → %3")
-                                       .arg(QString::number(edit.line), edit.before.trimmed(),
-                                            edit.after.trimmed()));
+        m_declarationList->addItem(
+            tr("第 %1 行：%2 → %3")
+                .arg(QString::number(edit.line), edit.before.trimmed(), edit.after.trimmed()));
     if (m_declarationList->count() == 0)
         m_declarationList->addItem(tr("（没有要修改的声明）"));
 
@@ -153,7 +155,8 @@ void ConvertEncodingDialog::updateLists()
                                             QString::number(character.column),
                                             Encodings::describeCharacter(character.character)));
     if (m_unencodableCount == 0)
-        m_unencodableNote->setText(tr("%1 能保存文本中的全部字符(&C)：").arg(encoding.displayName()));
+        m_unencodableNote->setText(
+            tr("%1 能保存文本中的全部字符(&C)：").arg(encoding.displayName()));
     else if (m_unencodableCount > missing.size())
         m_unencodableNote->setText(tr("%1 不能保存的字符共 %2 个，下面列出前 %3 个(&C)：")
                                        .arg(encoding.displayName())

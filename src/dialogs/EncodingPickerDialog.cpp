@@ -2,7 +2,9 @@
 
 #include "toolkit/OkCancelButtons.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +26,7 @@ EncodingPickerDialog::EncodingPickerDialog(const QString &title, QWidget *parent
     auto *listLabel = new QLabel(tr("编码(&E)："), this);
     m_encodingList = new QListWidget(this);
     m_encodingList->setObjectName(u"encodingList"_s);
+    m_encodingList->setAccessibleName(tr("编码"));
     m_encodingList->addItems(TextEncoding::allNames());
     m_encodingList->setCurrentRow(0);
     listLabel->setBuddy(m_encodingList);
@@ -39,8 +42,27 @@ EncodingPickerDialog::EncodingPickerDialog(const QString &title, QWidget *parent
     connect(m_filterEdit, &QLineEdit::textChanged, this, &EncodingPickerDialog::applyFilter);
     connect(m_encodingList, &QListWidget::currentRowChanged, this, &EncodingPickerDialog::updateOk);
     connect(m_encodingList, &QListWidget::itemActivated, this, &EncodingPickerDialog::accept);
+    m_filterEdit->installEventFilter(this);
     updateOk();
     m_filterEdit->setFocus();
+}
+
+bool EncodingPickerDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_filterEdit && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            // The list moves while the typing goes on in the filter.
+            QCoreApplication::sendEvent(m_encodingList, event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void EncodingPickerDialog::applyFilter(const QString &text)

@@ -11,8 +11,9 @@ class QListWidget;
 class QPushButton;
 
 // 其他...: every character set the converters here read and write, in a list that a filter
-// line narrows as the user types ("big", "1252", "jis"). The filter has the focus; Enter
-// takes the selected (or the first shown) encoding, a double click takes the one clicked.
+// line narrows as the user types ("big", "1252", "jis"). The filter has the focus, and the
+// arrow keys there move through the list; Enter takes the selected encoding (the first shown
+// after typing), a double click the one clicked.
 class EncodingPickerDialog : public QDialog
 {
     Q_OBJECT
@@ -26,6 +27,9 @@ public:
     std::optional<TextEncoding> chosen() const { return m_chosen; }
 
     void accept() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyFilter(const QString &text);
