@@ -255,8 +255,10 @@ void PreferencesTest::recentMenuSitsBeforeExit()
     QStringList captions;
     for (const QAction *action : file->actions())
         captions << (action->isSeparator() ? u"-"_s : action->text());
+    // The encoding commands come after the described items, behind a separator.
     QCOMPARE(captions, (QStringList{u"新建"_s, u"打开"_s, u"-"_s, u"保存"_s, u"另存为..."_s, u"-"_s,
-                                    u"最近打开的文件"_s, u"-"_s, u"退出"_s}));
+                                    u"最近打开的文件"_s, u"-"_s, u"退出"_s, u"-"_s,
+                                    u"以其他编码重新打开"_s, u"转换编码..."_s}));
     QVERIFY(recentMenu(window)->toolTipsVisible());
 }
 
