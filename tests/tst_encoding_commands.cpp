@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -88,6 +89,8 @@ private slots:
     void convertUpdatesTheDeclarations();
     void convertListsWhatTheTargetCannotHoldFirst();
     void encodingButtonOpensTheEncodingMenu();
+    void contradictedDeclarationNamesBothEncodings_data();
+    void contradictedDeclarationNamesBothEncodings();
 
 private:
     QTemporaryDir m_dir;
@@ -599,6 +602,41 @@ void EncodingCommandsTest::encodingButtonOpensTheEncodingMenu()
     QVERIFY(dialog);
     click(dialog, u"cancelButton"_s);
     QCOMPARE(window.document()->encoding(), TextEncoding::Gbk);
+}
+
+// A UTF-8 page whose declaration says otherwise: the notice and the button's tip name the
+// declared label, and what it stands for where the label alone does not say it.
+void EncodingCommandsTest::contradictedDeclarationNamesBothEncodings_data()
+{
+    QTest::addColumn<QByteArray>("declaration");
+    QTest::addColumn<QString>("label"); // as the status bar shows it
+    QTest::addColumn<QString>("named"); // as the notice names it
+    QTest::newRow("big5") << QByteArray("<meta charset=\"big5\">") << u"big5"_s << u"big5"_s;
+    QTest::newRow("alias") << QByteArray("<meta charset=\"ms932\">") << u"ms932"_s
+                           << u"ms932（Shift_JIS）"_s;
+    QTest::newRow("code page") << QByteArray("<%@ CodePage=950 %>") << u"950"_s << u"950（Big5）"_s;
+}
+
+void EncodingCommandsTest::contradictedDeclarationNamesBothEncodings()
+{
+    QFETCH(QByteArray, declaration);
+    QFETCH(QString, label);
+    QFETCH(QString, named);
+    const QString path = m_dir.filePath(u"converted.asp"_s);
+    writeFile(path, declaration + u"\r\n<p>繁體中文</p>\r\n"_s.toUtf8());
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    QSignalSpy notices(window.document(), &DocumentController::notice);
+    QVERIFY(window.openAtStart(path));
+    QCOMPARE(window.document()->encoding(), TextEncoding::Utf8);
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.constFirst().constFirst().toString(),
+             u"文件“%1”声明的编码是 %2，内容却是 UTF-8：已按 UTF-8 打开，保存时也用 UTF-8。"_s.arg(
+                 QDir::toNativeSeparators(path), named));
+    StatusBar *status = window.statusPanels();
+    QCOMPARE(status->panelText(StatusBar::Encoding), u"UTF-8（声明为 %1）"_s.arg(label));
+    QVERIFY(status->encodingButton()->toolTip().startsWith(
+        u"文件的内容是 UTF-8，页面却声明为 %1\n"_s.arg(named)));
 }
 
 QTEST_MAIN(EncodingCommandsTest)
