@@ -52,6 +52,7 @@ const char *const DialogIds[] = {
     ActionId::DateDialog,
     ActionId::EditorBackgroundDialog,
     ActionId::AboutDialog,
+    ActionId::ConvertEncoding,
 };
 
 // Opens the child dialog of `parent` as the user does: its page, then its 添加 button.
@@ -263,6 +264,7 @@ void DialogFieldsTest::focusStartsInTheFirstField_data()
         u"weekdayCombo"_s,
         u"backgroundColourPicker"_s,
         u"okButton"_s, // 关于 has no field: its only button
+        u"targetCombo"_s,
     };
     QCOMPARE(std::size(expected), std::size(DialogIds));
     for (size_t i = 0; i < std::size(DialogIds); ++i)
@@ -410,7 +412,7 @@ void DialogFieldsTest::mainWindowIsReadable()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     // A value is heard with its caption, and kept current.
     const auto heard = [&session](const QString &panel) {
-        return QAccessible::queryAccessibleInterface(part<QLabel>(&session.window, panel))
+        return QAccessible::queryAccessibleInterface(part<QWidget>(&session.window, panel))
             ->text(QAccessible::Name);
     };
     QCOMPARE(heard(u"lineCountPanel"_s), u"程序行数 4"_s);

@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -422,9 +423,10 @@ void DocumentTest::utf8PageWithAStaleDeclarationOpensAsUtf8()
                  QDir::toNativeSeparators(path)));
     StatusBar *status = window.statusPanels();
     QCOMPARE(status->panelText(StatusBar::Encoding), u"UTF-8（声明为 gbk）"_s);
-    auto *panel = status->findChild<QLabel *>(u"encodingPanel"_s);
+    auto *panel = status->findChild<QToolButton *>(u"encodingPanel"_s);
     QVERIFY(panel);
-    QCOMPARE(panel->toolTip(), u"文件的内容是 UTF-8，页面却声明为 gbk"_s);
+    const QString hint = u"单击：以其他编码重新打开，或转换编码"_s;
+    QCOMPARE(panel->toolTip(), u"文件的内容是 UTF-8，页面却声明为 gbk\n"_s + hint);
     const QList<MarkupProblem> problems =
         MarkupCheck::check(TestKit::wholeText(window.editor()), window.document()->encoding());
     QVERIFY(std::any_of(problems.begin(), problems.end(), [](const MarkupProblem &p) {
@@ -448,7 +450,7 @@ void DocumentTest::utf8PageWithAStaleDeclarationOpensAsUtf8()
     QVERIFY(readFile(copy).startsWith("<meta http-equiv=\"Content-Type\" content=\"text/html; "
                                       "charset=utf-8\">"));
     QCOMPARE(status->panelText(StatusBar::Encoding), u"UTF-8"_s);
-    QCOMPARE(panel->toolTip(), QString());
+    QCOMPARE(panel->toolTip(), hint);
 }
 
 // The byte-order mark decides: one bad unit does not turn a UTF-16 file into GBK, the
@@ -708,7 +710,7 @@ void DocumentTest::notesLeaveTheFiguresInSight()
     auto figuresShown = [status] {
         for (const char *name : {"lineCountPanel", "caretLinePanel", "caretColumnPanel",
                                  "sizePanel", "encodingPanel"}) {
-            if (!status->findChild<QLabel *>(QString::fromLatin1(name))->isVisible())
+            if (!status->findChild<QWidget *>(QString::fromLatin1(name))->isVisible())
                 return false;
         }
         return true;

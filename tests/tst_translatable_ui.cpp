@@ -148,6 +148,7 @@ void TranslatableUiTest::dialogTextsGoThroughTranslation_data()
     QTest::newRow("editorBackground") << QString::fromLatin1(ActionId::EditorBackgroundDialog);
     QTest::newRow("about") << QString::fromLatin1(ActionId::AboutDialog);
     QTest::newRow("preferences") << QString::fromLatin1(ActionId::Preferences);
+    QTest::newRow("convertEncoding") << QString::fromLatin1(ActionId::ConvertEncoding);
 }
 
 void TranslatableUiTest::dialogTextsGoThroughTranslation()

@@ -9,6 +9,8 @@
 #include "core/FixedSnippets.h"
 #include "core/MenuTable.h"
 #include "dialogs/AboutDialog.h"
+#include "dialogs/ConvertEncodingDialog.h"
+#include "dialogs/EncodingPickerDialog.h"
 #include "dialogs/GoToLineDialog.h"
 #include "dialogs/PreferencesDialog.h"
 #include "document/DocumentController.h"
@@ -97,6 +99,29 @@ void MainWindow::registerCommands()
     add(A::SaveAs, key(K::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S),
         [this] { m_document->saveDocumentAs(); });
     add(A::Exit, key(K::Quit, Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    // The encodings: read the file again in another, or write the text in another.
+    for (const TextEncoding &encoding : TextEncoding::common()) {
+        m_commands.add({MenuTable::reopenWithId(encoding),
+                        [doc, encoding] { doc->reopenWithEncoding(encoding); },
+                        {},
+                        State::File});
+    }
+    add(A::ReopenWithOther, {}, State::File, [this, doc] {
+        if (doc->filePath().isEmpty())
+            return;
+        auto *picker = new EncodingPickerDialog(tr("以其他编码重新打开"), this);
+        connect(picker, &QDialog::accepted, doc, [doc, picker] {
+            if (const auto chosen = picker->chosen())
+                doc->reopenWithEncoding(*chosen);
+        });
+        DialogOpener::open(picker);
+    });
+    add(A::ConvertEncoding, {}, State::Writable, [this, doc] {
+        auto *dialog = new ConvertEncodingDialog(doc->encoding(), m_editor, m_ui, this);
+        connect(dialog, &ConvertEncodingDialog::converted, doc,
+                &DocumentController::convertEncoding);
+        DialogOpener::open(dialog);
+    });
 
     add(A::Undo, key(K::Undo, Qt::CTRL | Qt::Key_Z), State::Undo, [this] { m_editor->undo(); });
     add(A::Redo, desktopKeys(K::Redo, Qt::CTRL | Qt::SHIFT | Qt::Key_Z), State::Redo,

@@ -220,6 +220,15 @@ void MainWindow::createMenus()
         if (stateAction.first == CommandState::Redo || stateAction.first == CommandState::Writable)
             m_stateActions.append(stateAction);
     }
+
+    // The status bar's encoding button offers the 文件 menu's encoding commands.
+    MenuBuilder encodingBuilder(m_commands, MenuBuilder::Keys::None);
+    auto *encodingMenu = new QMenu(tr("编码"), this);
+    encodingMenu->setObjectName(u"EncodingMenu"_s);
+    encodingMenu->setAccessibleName(tr("编码"));
+    encodingBuilder.fill(encodingMenu, MenuTable::encodingEntries());
+    m_stateActions.append(encodingBuilder.stateActions());
+    m_statusBar->setEncodingMenu(encodingMenu);
 }
 
 void MainWindow::updateEditStates()
@@ -244,6 +253,9 @@ void MainWindow::updateEditStates()
             break;
         case CommandState::Writable:
             action->setEnabled(!m_editor->isReadOnly());
+            break;
+        case CommandState::File:
+            action->setEnabled(!m_document->filePath().isEmpty());
             break;
         }
     }

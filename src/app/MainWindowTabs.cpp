@@ -146,8 +146,10 @@ void MainWindow::wireDocument(Document *document)
     });
     connect(controller, &DocumentController::identityChanged, this, [this, document] {
         updateTab(document);
-        if (document == m_current)
+        if (document == m_current) {
             updateTitle();
+            updateEditStates(); // the commands that need a file on disk
+        }
     });
     connect(controller, &DocumentController::notice, this, [this, document](const QString &text) {
         if (document == m_current)

@@ -13,6 +13,11 @@ inline constexpr char Save[] = "file.save";
 inline constexpr char SaveAs[] = "file.saveAs";
 inline constexpr char Exit[] = "file.exit";
 inline constexpr char RecentFilesMenu[] = "file.recentMenu"; // filled from the settings
+// 以其他编码重新打开: one command per common encoding, ReopenWith + "." + its key
+// ("file.reopenWith.big5"), and the list of every character set.
+inline constexpr char ReopenWith[] = "file.reopenWith";
+inline constexpr char ReopenWithOther[] = "file.reopenWithOther";
+inline constexpr char ConvertEncoding[] = "file.convertEncoding";
 
 // Tabs
 inline constexpr char NewTab[] = "file.newTab";

@@ -26,13 +26,27 @@ MenuEntry dynamicMenu(const QString &caption, const char *id)
     return {caption, QString::fromLatin1(id), {}, true};
 }
 
+QList<MenuEntry> buildEncodingEntries()
+{
+    namespace A = ActionId;
+    QList<MenuEntry> encodings;
+    for (const TextEncoding &encoding : TextEncoding::common())
+        encodings << MenuEntry{encoding.displayName(), MenuTable::reopenWithId(encoding), {}};
+    encodings << separator
+              << item(QCoreApplication::translate("MenuTable", "其他..."), A::ReopenWithOther);
+    return {
+        menu(QCoreApplication::translate("MenuTable", "以其他编码重新打开"), encodings),
+        item(QCoreApplication::translate("MenuTable", "转换编码..."), A::ConvertEncoding),
+    };
+}
+
 QList<MenuEntry> buildMenuBar()
 {
     namespace A = ActionId;
     return {
         menu(
             QCoreApplication::translate("MenuTable", "  文件  "),
-            {
+            QList<MenuEntry>{
                 menu(QCoreApplication::translate("MenuTable", "新建"),
                      {
                          item(QCoreApplication::translate("MenuTable", "新建html文件"), A::NewHtml),
@@ -55,7 +69,8 @@ QList<MenuEntry> buildMenuBar()
                 item(QCoreApplication::translate("MenuTable", "关闭标签页"), A::CloseTab),
                 item(QCoreApplication::translate("MenuTable", "关闭其他标签页"), A::CloseOtherTabs),
                 item(QCoreApplication::translate("MenuTable", "全部保存"), A::SaveAll),
-            }),
+                separator,
+            } + MenuTable::encodingEntries()),
         menu(QCoreApplication::translate("MenuTable", "  编辑  "),
              {
                  item(QCoreApplication::translate("MenuTable", "撤消"), A::Undo),
@@ -216,6 +231,17 @@ const QList<MenuEntry> &menuBar()
 {
     static const QList<MenuEntry> table = buildMenuBar();
     return table;
+}
+
+const QList<MenuEntry> &encodingEntries()
+{
+    static const QList<MenuEntry> entries = buildEncodingEntries();
+    return entries;
+}
+
+QString reopenWithId(const TextEncoding &encoding)
+{
+    return QString::fromLatin1(ActionId::ReopenWith) + u'.' + encoding.key();
 }
 
 const MenuEntry &editorPopupMenu()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextEncoding.h"
+
 #include <QList>
 #include <QString>
 
@@ -24,6 +26,13 @@ const QList<MenuEntry> &menuBar();
 
 // The editor's right-click menu (a menu that never shows in the bar).
 const MenuEntry &editorPopupMenu();
+
+// 以其他编码重新打开 and 转换编码..., as the 文件 menu ends and the status bar's encoding
+// button offers them.
+const QList<MenuEntry> &encodingEntries();
+
+// The command id that reopens the document in `encoding` (one of TextEncoding::common()).
+QString reopenWithId(const TextEncoding &encoding);
 
 // Every command id the tables name, each once, in table order (not the run-time menus).
 QStringList actionIds();

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -21,6 +24,19 @@ SourceEditor::Language languageFor(const QString &path)
     return path.endsWith(u".css"_s, Qt::CaseInsensitive) ? SourceEditor::Language::Css
                                                          : SourceEditor::Language::Html;
 }
+
+// Markup reads &#x4E2D; back as the character; a style sheet or a script would keep the
+// reference as text.
+bool readsCharacterReferences(const QString &path)
+{
+    static const QStringList markup = {u"htm"_s, u"html"_s, u"shtm"_s, u"shtml"_s, u"xhtml"_s,
+                                       u"xht"_s, u"asp"_s,  u"aspx"_s, u"ascx"_s,  u"asa"_s,
+                                       u"inc"_s, u"php"_s,  u"jsp"_s,  u"xml"_s};
+    return markup.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
+}
+
+// How many characters the save question names; the rest are counted.
+constexpr int ListedUnencodable = 10;
 
 } // namespace
 
@@ -74,6 +90,7 @@ void DocumentController::startNew(const QStringList &pieces)
     cancelLoad();
     m_editor->loadUtf8({});
     m_byteSize = 0;
+    m_chosenEncoding.reset();
     resetIdentity({}, TextEncoding::Gbk);
     m_diskStamp = m_seenStamp = DiskStamp();
     m_editor->setLineEnding(LineEnding::CrLf);
@@ -122,17 +139,32 @@ void DocumentController::openDocument()
     openFile(*path);
 }
 
-bool DocumentController::openFile(const QString &path)
+bool DocumentController::openFile(const QString &path, const std::optional<TextEncoding> &encoding)
 {
-    return loadFile(path, false);
+    return loadFile(path, false, {}, encoding);
 }
 
-bool DocumentController::loadFile(const QString &path, bool keepCaretLine, const QString &remark)
+bool DocumentController::reopenWithEncoding(const TextEncoding &encoding)
+{
+    if (m_filePath.isEmpty() || refusedWhileLoading(tr("文件打开完成之前不能重新打开")))
+        return false;
+    const QString shown = QDir::toNativeSeparators(m_filePath);
+    if (m_modified && !m_ui->askYesNo(m_dialogParent, tr("以其他编码重新打开"),
+                                      tr("文件“%1”有尚未保存的修改。\n放弃修改并以 %2 重新打开吗？")
+                                          .arg(shown, encoding.displayName()))) {
+        return false;
+    }
+    return loadFile(m_filePath, true, {}, encoding);
+}
+
+bool DocumentController::loadFile(const QString &path, bool keepCaretLine, const QString &remark,
+                                  const std::optional<TextEncoding> &encoding)
 {
     cancelLoad();
     const QString shown = QDir::toNativeSeparators(path);
     auto load = std::make_unique<DocumentLoader>();
     load->path = path;
+    load->encoding = encoding;
     load->keepCaretLine = keepCaretLine;
     load->caretLine = m_editor->caretLine();
     load->remark = remark;
@@ -295,6 +327,7 @@ bool DocumentController::completeLoad(DocumentLoader &load)
     if (load.keepCaretLine && caretUntouched)
         m_editor->goToLine(load.caretLine);
     resetIdentity(path, doc.encoding, doc.declaration);
+    m_chosenEncoding = load.encoding;
     m_diskStamp = m_seenStamp = load.stamp;
     setModified(false);
     emit documentReplaced();
@@ -302,9 +335,15 @@ bool DocumentController::completeLoad(DocumentLoader &load)
     emit fileUsed(path);
     if (m_editor->hasVeryLongLines())
         emit notice(tr("此文件含有很长的行：为保持流畅，这些行不着色，只显示开头的一部分。"));
-    if (m_contradicted)
+    if (load.encoding) {
+        // The user's choice, not detection's: the page may well declare another.
+        emit notice(m_contradicted ? tr("已按 %1 打开文件“%2”，页面声明的编码是 %3。")
+                                         .arg(encodingName, shown, declarationName(*m_contradicted))
+                                   : tr("已按 %1 打开文件“%2”。").arg(encodingName, shown));
+    } else if (m_contradicted) {
         emit notice(tr("文件“%1”声明的编码是 %2，内容却是 %3：已按 %3 打开，保存时也用 %3。")
-                        .arg(shown, m_contradicted->label, encodingName));
+                        .arg(shown, declarationName(*m_contradicted), encodingName));
+    }
     if (!load.remark.isEmpty())
         emit notice(load.remark);
     return true;
@@ -319,6 +358,7 @@ void DocumentController::restoreRecovered(QByteArrayView utf8, const QString &pa
     m_untouched = false;
     m_byteSize = Encodings::encodedSize(utf8, encoding);
     m_editor->setLineEnding(lineEnding);
+    m_chosenEncoding.reset();
     resetIdentity(path, encoding, textDeclaration());
     m_dialogFileName = path;
     m_diskStamp = m_seenStamp = stamp;
@@ -360,7 +400,8 @@ void DocumentController::checkDiskChange()
         return;
     }
     if (!m_modified) {
-        loadFile(m_filePath, true, tr("文件“%1”已被其他程序修改，已重新载入。").arg(shown));
+        loadFile(m_filePath, true, tr("文件“%1”已被其他程序修改，已重新载入。").arg(shown),
+                 m_chosenEncoding);
         return;
     }
     const int choice = m_ui->askChoice(
@@ -371,7 +412,7 @@ void DocumentController::checkDiskChange()
         return;
     if (m_ui->askYesNo(m_dialogParent, tr("重新载入"),
                        tr("重新载入将丢弃您对“%1”尚未保存的全部修改，确定吗？").arg(shown)))
-        loadFile(m_filePath, true);
+        loadFile(m_filePath, true, {}, m_chosenEncoding);
 }
 
 // Saving over the open file after another program changed it would silently undo that
@@ -431,6 +472,8 @@ bool DocumentController::saveToFile(const QString &path)
     case OverwriteAnswer::Stop:
         return false;
     }
+    if (!settleUnencodable(path))
+        return false;
     bool noBackup = false;
     QString error = DocumentFile::save(path, m_editor->utf8Text(), m_encoding, &noBackup);
     // The folder takes no temporary file, or no backup could be made of a file with several
@@ -452,12 +495,102 @@ bool DocumentController::saveToFile(const QString &path)
         return false;
     }
     resetIdentity(path, m_encoding, textDeclaration());
+    if (m_chosenEncoding)
+        m_chosenEncoding = m_encoding; // what the file is in now
     // Our own write is the new reference, so it never looks like another program's.
     m_diskStamp = m_seenStamp = DiskStamp::of(path);
     setModified(false);
     m_dialogFolder = QFileInfo(path).absolutePath();
     emit fileUsed(path);
     return true;
+}
+
+bool DocumentController::settleUnencodable(const QString &path)
+{
+    qsizetype count = 0;
+    const QList<Encodings::Unencodable> first =
+        Encodings::unencodable(m_editor->utf8Text(), m_encoding, ListedUnencodable, &count);
+    if (first.isEmpty())
+        return true;
+    const QString encodingName = m_encoding.displayName();
+    QStringList lines;
+    lines << tr("文件“%1”的编码 %2 不能保存下面的字符：")
+                 .arg(QDir::toNativeSeparators(path), encodingName);
+    for (const Encodings::Unencodable &character : first)
+        lines << tr("第 %1 行：%2")
+                     .arg(QString::number(character.line),
+                          Encodings::describeCharacter(character.character));
+    if (count > first.size())
+        lines << tr("……");
+    lines << tr("共 %1 个字符。").arg(count) << QString();
+    lines << tr("保存为 UTF-8：文件改用 UTF-8 保存，页面中的编码声明随之更新。");
+    const bool offerReferences = readsCharacterReferences(path);
+    if (offerReferences)
+        lines << tr("使用字符引用：把这些字符在文本中改写成 &#x…; 形式，浏览器显示的仍是原字符。");
+    switch (
+        m_ui->askUnencodable(m_dialogParent, tr("保存文件"), lines.join(u'\n'), offerReferences)) {
+    case UiServices::UnencodableAnswer::SaveAsUtf8:
+        updateDeclarations(TextEncoding::Utf8);
+        changeEncoding(TextEncoding::Utf8);
+        return true;
+    case UiServices::UnencodableAnswer::UseReferences: {
+        if (!offerReferences)
+            return false;
+        // Every one of them, in the editor as on disk: the two stay alike.
+        const QByteArrayView text = m_editor->utf8Text();
+        const QList<Encodings::Unencodable> all = Encodings::unencodable(
+            text, m_encoding, int(std::min<qsizetype>(count, std::numeric_limits<int>::max())));
+        QList<SourceEditor::Replacement> replacements;
+        replacements.reserve(all.size());
+        for (const Encodings::Unencodable &character : all) {
+            const QByteArray utf8 = QString::fromUcs4(&character.character, 1).toUtf8();
+            replacements.append({character.offset, character.offset + utf8.size(),
+                                 Encodings::withCharacterReferences(utf8, m_encoding)});
+        }
+        m_editor->replaceRanges(replacements);
+        return true;
+    }
+    case UiServices::UnencodableAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void DocumentController::updateDeclarations(const TextEncoding &target)
+{
+    const QList<Encodings::DeclarationEdit> edits =
+        Encodings::declarationEdits(m_editor->utf8Text(), target);
+    QList<SourceEditor::Replacement> replacements;
+    replacements.reserve(edits.size());
+    for (const Encodings::DeclarationEdit &edit : edits)
+        replacements.append({edit.start, edit.end, edit.replacement});
+    m_editor->replaceRanges(replacements);
+}
+
+void DocumentController::changeEncoding(const TextEncoding &target)
+{
+    // Every byte of the text counts differently now: the one time the whole text is read.
+    m_byteSize = Encodings::encodedSize(m_editor->utf8Text(), target);
+    resetIdentity(m_filePath, target, textDeclaration());
+    // The file on disk is still in the old encoding.
+    setModified(true);
+}
+
+void DocumentController::convertEncoding(const TextEncoding &target, bool updateDeclarations)
+{
+    if (refusedWhileLoading(tr("文件打开完成之前不能转换编码")))
+        return;
+    if (updateDeclarations)
+        this->updateDeclarations(target);
+    changeEncoding(target);
+}
+
+QString DocumentController::declarationName(const Encodings::CharsetDeclaration &declaration)
+{
+    if (!declaration.encoding ||
+        declaration.label.compare(declaration.encoding->name(), Qt::CaseInsensitive) == 0)
+        return declaration.label;
+    return tr("%1（%2）").arg(declaration.label, declaration.encoding->displayName());
 }
 
 QString DocumentController::folder() const

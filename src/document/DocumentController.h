@@ -43,7 +43,16 @@ public:
 
     // Opens `path` without asking to save first; reports failures. True when opened, or, for
     // a file read in the background, when reading has started (loadFinished tells the end).
-    bool openFile(const QString &path);
+    // With `encoding`, the bytes are read in it whatever they say; a text that does not come
+    // back to the same bytes is announced before it replaces anything.
+    bool openFile(const QString &path, const std::optional<TextEncoding> &encoding = std::nullopt);
+    // Reads the document's file again in `encoding`, keeping the caret line. Unsaved changes
+    // are dropped only after the user agrees. False when nothing was (or is being) read.
+    bool reopenWithEncoding(const TextEncoding &encoding);
+    // Makes `target` the encoding the text is written in at the next save (the text itself
+    // stays). With `updateDeclarations`, the page's charset declarations are changed to name
+    // it, as one undo step.
+    void convertEncoding(const TextEncoding &target, bool updateDeclarations);
     // Files larger than this are read and decoded on a worker thread while the window answers;
     // the new text shows as it arrives, read-only, and nothing saves it until it is whole and
     // accepted. Until then the old text is kept aside, to come back if the load is not.
@@ -89,6 +98,9 @@ public:
     {
         return m_contradicted;
     }
+    // A declaration as the user reads it: the label the page writes, and the encoding it
+    // stands for where the label does not say it ("936（GBK）", "x-sjis（Shift_JIS）").
+    static QString declarationName(const Encodings::CharsetDeclaration &declaration);
     // The text's size on disk. Follows every change the editor has reported: it reports its
     // own commands' insertions before they return, a keystroke's before contentChanged.
     qint64 byteSize() const { return m_byteSize; }
@@ -129,7 +141,16 @@ private:
     // The declaration near the start of the editor's text (what was just saved).
     std::optional<Encodings::CharsetDeclaration> textDeclaration() const;
     // `remark`: said in the status bar once the file is open.
-    bool loadFile(const QString &path, bool keepCaretLine, const QString &remark = {});
+    // `encoding`: read in it, not in the one detection finds.
+    bool loadFile(const QString &path, bool keepCaretLine, const QString &remark = {},
+                  const std::optional<TextEncoding> &encoding = std::nullopt);
+    // Before a save to `path`: characters the encoding lacks are settled with the user (the
+    // text becomes UTF-8, or they become character references). False: write nothing.
+    bool settleUnencodable(const QString &path);
+    // The page's declarations made to name `target`, as one undo step.
+    void updateDeclarations(const TextEncoding &target);
+    // The encoding changes; the text stays, and is written in it at the next save.
+    void changeEncoding(const TextEncoding &target);
     bool refusedWhileLoading(const QString &why);
     bool completeLoad(DocumentLoader &load);
     void onLoadDone(quint64 generation);
@@ -150,6 +171,8 @@ private:
     QString m_dialogFileName;
     QString m_dialogFolder;
     TextEncoding m_encoding = TextEncoding::Gbk;
+    // The encoding the user chose to read the file in: a reload keeps it.
+    std::optional<TextEncoding> m_chosenEncoding;
     std::optional<Encodings::CharsetDeclaration> m_contradicted;
     qint64 m_byteSize = 0;
     qint64 m_largeFileSize = DocumentFile::LargeFileSize;

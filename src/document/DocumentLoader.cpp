@@ -94,7 +94,7 @@ void DocumentLoader::run(const Reports *reports)
         posted = percent;
         reports->progress(percent);
     };
-    result = DocumentFile::read(path, -1, sink);
+    result = DocumentFile::read(path, -1, sink, encoding);
 }
 
 // On the worker: a piece holding a copy of `utf8`, in a buffer used before if there is one.

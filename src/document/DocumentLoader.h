@@ -34,6 +34,7 @@ public:
     ~DocumentLoader();
 
     QString path;
+    std::optional<TextEncoding> encoding; // read in it, not in the one detection finds
     bool keepCaretLine = false;
     int caretLine = 1; // of the text shown before
     QString remark;    // the status bar's last word once the file is open

@@ -5,8 +5,11 @@
 #include "toolkit/SourceEditor.h"
 
 #include <QAccessible>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +38,8 @@ StatusBar::StatusBar(SourceEditor *editor, DocumentController *document, QWidget
         {70, {}, u"encodingPanel"_s, tr("编码")},
     };
     for (int i = 0; i < PanelCount; ++i) {
+        if (i == Encoding)
+            continue;
         auto *label = new QLabel(design[i].text, this);
         label->setObjectName(design[i].objectName);
         m_captions[i] = design[i].accessibleName;
@@ -56,10 +61,24 @@ StatusBar::StatusBar(SourceEditor *editor, DocumentController *document, QWidget
     m_noteTimer = new QTimer(this);
     m_noteTimer->setSingleShot(true);
     connect(m_noteTimer, &QTimer::timeout, this, &StatusBar::clearNote);
-    // The encoding sits at the far right, apart from the figures.
-    removeWidget(m_panels[Encoding]);
-    addPermanentWidget(m_panels[Encoding]);
-    m_panels[Encoding]->show();
+    // The encoding sits at the far right, apart from the figures: a flat button in the same
+    // sunken panel as the others, so it looks like them and opens the encoding commands.
+    auto *encodingFrame = new QFrame(this);
+    encodingFrame->setObjectName(u"encodingFrame"_s);
+    encodingFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    encodingFrame->setMinimumWidth(design[Encoding].width);
+    auto *frameLayout = new QHBoxLayout(encodingFrame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->setSpacing(0);
+    m_encodingButton = new QToolButton(encodingFrame);
+    m_encodingButton->setObjectName(design[Encoding].objectName);
+    m_encodingButton->setAutoRaise(true);
+    m_encodingButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_encodingButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_captions[Encoding] = design[Encoding].accessibleName;
+    frameLayout->addWidget(m_encodingButton);
+    connect(m_encodingButton, &QToolButton::clicked, this, &StatusBar::showEncodingMenu);
+    addPermanentWidget(encodingFrame);
 
     m_editor = nullptr;
     m_document = nullptr;
@@ -84,18 +103,38 @@ void StatusBar::setDocument(SourceEditor *editor, DocumentController *document)
 
 QString StatusBar::panelText(int panel) const
 {
-    return m_panels[panel]->text();
+    return panel == Encoding ? m_encodingButton->text() : m_panels[panel]->text();
 }
 
 void StatusBar::setPanelText(int panel, const QString &text)
 {
-    QLabel *label = m_panels[panel];
-    label->setText(text);
+    QWidget *widget = nullptr;
+    if (panel == Encoding) {
+        m_encodingButton->setText(text);
+        widget = m_encodingButton;
+    } else {
+        m_panels[panel]->setText(text);
+        widget = m_panels[panel];
+    }
     // A value panel is heard with its caption and its value ("程序行数 13"); a caption
     // panel's own text is its name already.
     if (!m_captions[panel].isEmpty())
-        label->setAccessibleName(text.isEmpty() ? m_captions[panel]
-                                                : m_captions[panel] + u" "_s + text);
+        widget->setAccessibleName(text.isEmpty() ? m_captions[panel]
+                                                 : m_captions[panel] + u" "_s + text);
+}
+
+void StatusBar::setEncodingMenu(QMenu *menu)
+{
+    m_encodingMenu = menu;
+}
+
+void StatusBar::showEncodingMenu()
+{
+    if (!m_encodingMenu)
+        return;
+    // Above the button: the status bar is the window's bottom edge.
+    const QPoint corner = m_encodingButton->mapToGlobal(QPoint(0, 0));
+    m_encodingMenu->popup(corner - QPoint(0, m_encodingMenu->sizeHint().height()));
 }
 
 void StatusBar::updateFigures()
@@ -117,8 +156,14 @@ void StatusBar::updateEncoding()
     const auto declared = m_document->contradictedDeclaration();
     // The plain name when the page says what it is; the declaration beside it when not.
     setPanelText(Encoding, declared ? tr("%1（声明为 %2）").arg(name, declared->label) : name);
-    m_panels[Encoding]->setToolTip(
-        declared ? tr("文件的内容是 %1，页面却声明为 %2").arg(name, declared->label) : QString());
+    const QString hint = tr("单击：以其他编码重新打开，或转换编码");
+    m_encodingButton->setToolTip(
+        declared ? tr("文件的内容是 %1，页面却声明为 %2")
+                           .arg(name, DocumentController::declarationName(*declared)) +
+                       u'\n' + hint
+                 : hint);
+    // The size follows the encoding: the same text takes other bytes in another one.
+    setPanelText(Size, StatusFigures::kilobytes(m_document->byteSize()));
 }
 
 void StatusBar::showNote(const QString &text, int timeoutMs)

@@ -16,7 +16,8 @@ enum class CommandState
     Redo,      // ... something to redo
     Selection, // text is selected
     Clipboard, // the clipboard holds text
-    Writable   // the text may be changed (not while a page loads)
+    Writable,  // the text may be changed (not while a page loads)
+    File       // the document has a file to read again
 };
 
 // One command: its stable id, what it does, the keys that run it from the menu bar, and what

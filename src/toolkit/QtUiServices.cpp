@@ -220,3 +220,31 @@ std::optional<QList<bool>> QtUiServices::askSaveDocuments(QWidget *parent, const
         chosen << (!discardAll && list->item(row)->checkState() == Qt::Checked);
     return chosen;
 }
+
+UiServices::UnencodableAnswer QtUiServices::askUnencodable(QWidget *parent, const QString &title,
+                                                           const QString &text,
+                                                           bool offerReferences)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    QPushButton *utf8 = box.addButton(QCoreApplication::translate("QtUiServices", "保存为 UTF-8"),
+                                      QMessageBox::AcceptRole);
+    QPushButton *references = nullptr;
+    if (offerReferences)
+        references = box.addButton(QCoreApplication::translate("QtUiServices", "使用字符引用"),
+                                   QMessageBox::AcceptRole);
+    QPushButton *cancel =
+        box.addButton(QCoreApplication::translate("QtUiServices", "取消"), QMessageBox::RejectRole);
+    for (QPushButton *button : {utf8, references, cancel}) {
+        if (button)
+            button->setAccessibleName(button->text());
+    }
+    // Enter changes nothing by accident: the page's encoding or text changes only on a click.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == utf8)
+        return UnencodableAnswer::SaveAsUtf8;
+    if (references && box.clickedButton() == references)
+        return UnencodableAnswer::UseReferences;
+    return UnencodableAnswer::Cancel;
+}

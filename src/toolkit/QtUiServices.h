@@ -38,4 +38,6 @@ public:
     std::optional<QList<bool>> askSaveDocuments(QWidget *parent, const QString &title,
                                                 const QString &text,
                                                 const QStringList &documents) override;
+    UnencodableAnswer askUnencodable(QWidget *parent, const QString &title, const QString &text,
+                                     bool offerReferences) override;
 };

@@ -296,6 +296,22 @@ void SourceEditor::replaceRange(qint64 start, qint64 end, const QString &text, C
     settle();
 }
 
+void SourceEditor::replaceRanges(const QList<Replacement> &replacements)
+{
+    if (replacements.isEmpty())
+        return;
+    SendScintilla(SCI_BEGINUNDOACTION);
+    // From the end, so that the positions still to come stay where they were.
+    for (auto it = replacements.crbegin(); it != replacements.crend(); ++it) {
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(it->start),
+                      static_cast<long>(it->end));
+        SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(it->utf8.size()),
+                      it->utf8.constData());
+    }
+    SendScintilla(SCI_ENDUNDOACTION);
+    settle();
+}
+
 void SourceEditor::setReadOnly(bool readOnly)
 {
     const bool was = isReadOnly();

@@ -50,6 +50,16 @@ public:
     // (or at `start`), nothing selected, in view.
     void replaceRange(qint64 start, qint64 end, const QString &text,
                       Caret caret = Caret::AfterText);
+    // One replacement of replaceRanges: the bytes start..end become `utf8`.
+    struct Replacement
+    {
+        qint64 start = 0;
+        qint64 end = 0;
+        QByteArray utf8;
+    };
+    // Makes the replacements (in text order, none overlapping) as one undo step. The caret
+    // and the view stay with the text around them.
+    void replaceRanges(const QList<Replacement> &replacements);
     // The commands that put text back or in report it before they return, as insertSnippet.
     void undo() override;
     void redo() override;

@@ -23,6 +23,14 @@ public:
         Cancel
     };
 
+    // What to do with characters that the file's encoding cannot hold, before a save.
+    enum class UnencodableAnswer
+    {
+        SaveAsUtf8,    // 保存为 UTF-8
+        UseReferences, // 使用字符引用 (&#x…;)
+        Cancel         // nothing is written
+    };
+
     virtual ~UiServices() = default;
 
     // A question with Yes, No and Cancel and the question icon.
@@ -49,6 +57,12 @@ public:
     // The full colour dialog, starting from `initial`; nothing when the user cancels.
     virtual std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial,
                                                const QString &title) = 0;
+
+    // Before a save: `text` names the characters the encoding lacks (the first ones with their
+    // lines, and how many there are). Offers 保存为 UTF-8, 使用字符引用 where `offerReferences`
+    // (a page; never a style sheet or a script), and 取消, which is also the answer to Esc.
+    virtual UnencodableAnswer askUnencodable(QWidget *parent, const QString &title,
+                                             const QString &text, bool offerReferences) = 0;
 
     // A question with the program's own buttons, left to right, the first the default;
     // the index of the chosen one, or -1 when the box is closed without a choice (Esc).

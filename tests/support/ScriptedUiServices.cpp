@@ -113,3 +113,16 @@ std::optional<QList<bool>> ScriptedUiServices::askSaveDocuments(QWidget *, const
     }
     return saveDocumentsAnswers.dequeue();
 }
+
+UiServices::UnencodableAnswer ScriptedUiServices::askUnencodable(QWidget *, const QString &,
+                                                                 const QString &text,
+                                                                 bool offerReferences)
+{
+    questions << text;
+    referencesOffered << offerReferences;
+    if (unencodableAnswers.isEmpty()) {
+        unanswered(text);
+        return UnencodableAnswer::Cancel;
+    }
+    return unencodableAnswers.dequeue();
+}

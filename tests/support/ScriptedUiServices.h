@@ -68,6 +68,11 @@ public:
     std::optional<QList<bool>> askSaveDocuments(QWidget *parent, const QString &title,
                                                 const QString &text,
                                                 const QStringList &documents) override;
+    // Answers of askUnencodable; whether each one offered the character references.
+    QQueue<UnencodableAnswer> unencodableAnswers;
+    QList<bool> referencesOffered;
+    UnencodableAnswer askUnencodable(QWidget *parent, const QString &title, const QString &text,
+                                     bool offerReferences) override;
 
 private:
     void unanswered(const QString &what);
