@@ -138,6 +138,7 @@ void MainWindow::registerCommands()
     add(A::AspReference, [panel] { panel->showPage(ReferencePanel::Asp); });
     add(A::CheckMarkup, {QKeySequence(Qt::SHIFT | Qt::Key_F12)}, [this] { checkMarkup(); });
     add(A::LivePreview, {QKeySequence(Qt::Key_F12)}, [this] { toggleLivePreview(); });
+    add(A::ConvertSiteEncoding, [this] { convertSiteEncoding(); });
 
     add(A::ChooseFont, [this] { EditorOptions::chooseEditorFont(m_editor, m_ui, this); });
     add(A::ShowHelp, [this] { HelpManual::show(m_ui, this); });

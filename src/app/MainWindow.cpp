@@ -4,6 +4,7 @@
 #include "core/ActionIds.h"
 #include "core/MenuTable.h"
 #include "core/WindowPlacement.h"
+#include "dialogs/SiteConversionDialog.h"
 #include "document/Document.h"
 #include "document/DocumentController.h"
 #include "document/FindReplacePanel.h"
@@ -15,6 +16,7 @@
 #include "snippets/ReferencePanel.h"
 #include "snippets/SnippetToolbar.h"
 #include "toolkit/ApplicationAccessible.h"
+#include "toolkit/DialogOpener.h"
 #include "toolkit/Settings.h"
 #include "toolkit/SourceEditor.h"
 
@@ -253,6 +255,26 @@ void MainWindow::toggleLivePreview()
         m_preview->refresh();
     }
     m_editor->setFocus();
+}
+
+void MainWindow::convertSiteEncoding()
+{
+    auto *dialog = new SiteConversionDialog(m_ui, m_document->folder(), this);
+    // An open file with unsaved changes is left alone; an unmodified one that was converted
+    // reloads at once, with a word in the status bar, as for any change made on disk.
+    dialog->setOpenChanges([this] {
+        return m_document->isModified() && !m_document->filePath().isEmpty()
+                   ? QStringList{m_document->filePath()}
+                   : QStringList{};
+    });
+    connect(dialog, &SiteConversionDialog::filesConverted, this, [this](const QStringList &files) {
+        const QString open = QFileInfo(m_document->filePath()).canonicalFilePath();
+        for (const QString &file : files) {
+            if (!open.isEmpty() && QFileInfo(file).canonicalFilePath() == open)
+                m_document->checkDiskChange();
+        }
+    });
+    DialogOpener::open(dialog);
 }
 
 RecoveryKeeper *MainWindow::keepRecoveryCopies(const QString &folder)

@@ -92,6 +92,7 @@ private:
     void openDropped(const QMimeData *mime);
     void checkMarkup();
     void toggleLivePreview();
+    void convertSiteEncoding();
 
     UiServices *m_ui;
     std::vector<std::unique_ptr<Document>> m_documents;
