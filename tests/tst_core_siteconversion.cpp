@@ -119,10 +119,12 @@ void writeSite(const QString &site)
         {u"utf8.htm"_s, u"<meta charset=\"utf-8\">\r\n<p>新版首页</p>\r\n"_s.toUtf8()},
         {u"tw/big5.htm"_s,
          "<meta charset=\"big5\">\r\n<p>" + inCharset(u"繁體中文網頁"_s, "Big5") + "</p>\r\n"},
-        {u"css/site.css"_s, gbk(u"@charset \"gbk\";\r\n/* 网站样式 */\r\nbody { margin: 0; }\r\n"_s)},
-        {u"mixed.htm"_s, gbk(u"<html><head>\r\n<meta charset=\"gb2312\">\r\n"
-                             "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\">\r\n"
-                             "</head><body>中文</body></html>\r\n"_s)},
+        {u"css/site.css"_s,
+         gbk(u"@charset \"gbk\";\r\n/* 网站样式 */\r\nbody { margin: 0; }\r\n"_s)},
+        {u"mixed.htm"_s,
+         gbk(u"<html><head>\r\n<meta charset=\"gb2312\">\r\n"
+             "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\">\r\n"
+             "</head><body>中文</body></html>\r\n"_s)},
         {u"bin/data.js"_s, QByteArray("var x = 1;\0\x01\x02\xff", 14)},
         // Not web files, in a hidden folder, in an earlier conversion's backup: not listed.
         {u"readme.txt"_s, gbk(u"说明"_s)},
@@ -176,20 +178,19 @@ void SiteConversionTest::dryRunListsEveryWebFile_data()
     QTest::addColumn<bool>("byteOrderMark");
     QTest::addColumn<QStringList>("rows");
 
-    QTest::newRow("to utf-8")
-        << u"utf-8"_s << false
-        << QStringList{
-               u"ABOUT.HTM | GBK | - |  | already"_s,
-               u"bin/data.js | - | - |  | binary"_s,
-               u"css/site.css | GBK | UTF-8 | 1 | "_s,
-               u"inc/foot.htm | GBK | - |  | already"_s,
-               u"inc/head.inc | GBK | UTF-8 |  | "_s,
-               u"inc/old.inc | GBK | - |  | lossy"_s,
-               u"index.asp | GBK | UTF-8 | 1,4 | include mismatch"_s,
-               u"mixed.htm | GBK | UTF-8 | 2,3 | mixed declarations"_s,
-               u"tw/big5.htm | Big5 | UTF-8 | 1 | "_s,
-               u"utf8.htm | UTF-8 | - |  | already"_s,
-           };
+    QTest::newRow("to utf-8") << u"utf-8"_s << false
+                              << QStringList{
+                                     u"ABOUT.HTM | GBK | - |  | already"_s,
+                                     u"bin/data.js | - | - |  | binary"_s,
+                                     u"css/site.css | GBK | UTF-8 | 1 | "_s,
+                                     u"inc/foot.htm | GBK | - |  | already"_s,
+                                     u"inc/head.inc | GBK | UTF-8 |  | "_s,
+                                     u"inc/old.inc | GBK | - |  | lossy"_s,
+                                     u"index.asp | GBK | UTF-8 | 1,4 | include mismatch"_s,
+                                     u"mixed.htm | GBK | UTF-8 | 2,3 | mixed declarations"_s,
+                                     u"tw/big5.htm | Big5 | UTF-8 | 1 | "_s,
+                                     u"utf8.htm | UTF-8 | - |  | already"_s,
+                                 };
     // No mark for ASP files, nor for a file an ASP page includes.
     QTest::newRow("to utf-8 with a byte-order mark")
         << u"utf-8"_s << true
@@ -206,20 +207,19 @@ void SiteConversionTest::dryRunListsEveryWebFile_data()
                u"utf8.htm | UTF-8 | UTF-8 BOM |  | "_s,
            };
     // Big5 holds no Simplified character that Traditional writes otherwise.
-    QTest::newRow("to big5")
-        << u"big5"_s << true
-        << QStringList{
-               u"ABOUT.HTM | GBK | - |  | already"_s,
-               u"bin/data.js | - | - |  | binary"_s,
-               u"css/site.css | GBK | - |  | unencodable"_s,
-               u"inc/foot.htm | GBK | - |  | already"_s,
-               u"inc/head.inc | GBK | - |  | unencodable"_s,
-               u"inc/old.inc | GBK | - |  | lossy"_s,
-               u"index.asp | GBK | - |  | unencodable"_s,
-               u"mixed.htm | GBK | Big5 | 2 | mixed declarations"_s,
-               u"tw/big5.htm | Big5 | - |  | already"_s,
-               u"utf8.htm | UTF-8 | - |  | unencodable"_s,
-           };
+    QTest::newRow("to big5") << u"big5"_s << true
+                             << QStringList{
+                                    u"ABOUT.HTM | GBK | - |  | already"_s,
+                                    u"bin/data.js | - | - |  | binary"_s,
+                                    u"css/site.css | GBK | - |  | unencodable"_s,
+                                    u"inc/foot.htm | GBK | - |  | already"_s,
+                                    u"inc/head.inc | GBK | - |  | unencodable"_s,
+                                    u"inc/old.inc | GBK | - |  | lossy"_s,
+                                    u"index.asp | GBK | - |  | unencodable"_s,
+                                    u"mixed.htm | GBK | Big5 | 2 | mixed declarations"_s,
+                                    u"tw/big5.htm | Big5 | - |  | already"_s,
+                                    u"utf8.htm | UTF-8 | - |  | unencodable"_s,
+                                };
 }
 
 void SiteConversionTest::dryRunListsEveryWebFile()
@@ -279,9 +279,18 @@ void SiteConversionTest::dryRunExplainsWhatStandsInTheWay()
 
     // The first character the target lacks, where it is.
     options.target = TextEncoding::Big5;
-    const Note lacking = row(SiteConversion::plan(m_site, options), u"index.asp"_s).notes.constFirst();
+    const Note lacking =
+        row(SiteConversion::plan(m_site, options), u"index.asp"_s).notes.constFirst();
     QCOMPARE(lacking.kind, Note::Kind::Unencodable);
     QVERIFY2(lacking.text.contains(u"第 5 行的 U+9875 “页”"_s), qPrintable(lacking.text));
+
+    // A link's file is converted where it lives, if at all; a link to a folder is not entered.
+    QVERIFY(QFile::link(u"index.asp"_s, m_site + u"/home.asp"_s));
+    QVERIFY(QFile::link(u"tw"_s, m_site + u"/hk"_s));
+    const SiteConversion::Plan linked = SiteConversion::plan(m_site, options);
+    QCOMPARE(row(linked, u"home.asp"_s).notes,
+             (QList<Note>{{Note::Kind::Link, u"符号链接，未转换"_s}}));
+    QCOMPARE(linked.rows.size(), toUtf8.rows.size() + 1);
 
     // Declarations left as they are when the user says so.
     options.target = TextEncoding::Utf8;
@@ -299,6 +308,10 @@ void SiteConversionTest::convertsAfterCopyingTheOriginalsAside()
     QMap<QString, QByteArray> originals;
     for (const QString &file : filesUnder(m_site))
         originals.insert(file, readAll(m_site + u'/' + file));
+    // A page that only its owner and group may read stays so.
+    const QFileDevice::Permissions private_ =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(m_site + u"/index.asp"_s, private_));
     const SiteConversion::Plan plan = SiteConversion::plan(m_site, {});
     const QString backup = m_dir->filePath(u"site-编码备份-20250301-093000"_s);
     const SiteConversion::Result result = SiteConversion::execute(plan, backup);
@@ -336,6 +349,9 @@ void SiteConversionTest::convertsAfterCopyingTheOriginalsAside()
                  QString::fromUtf8(expectedText(it.value(), TextEncoding::Utf8)));
         QVERIFY(!Encodings::contradicts(loaded.document.declaration, TextEncoding::Utf8));
     }
+    const QFileDevice::Permissions notUser(~0x0700); // the user's bits repeat the owner's here
+    QCOMPARE(QFile::permissions(m_site + u"/index.asp"_s) & notUser, private_);
+    QCOMPARE(QFile::permissions(backup + u"/index.asp"_s) & notUser, private_);
     QCOMPARE(QString::fromUtf8(readAll(m_site + u"/tw/big5.htm"_s)),
              u"<meta charset=\"utf-8\">\r\n<p>繁體中文網頁</p>\r\n"_s);
 
@@ -376,19 +392,16 @@ void SiteConversionTest::stopsBetweenFiles()
     const QString backup = m_dir->filePath(u"backup"_s);
     // Stopped while copying: nothing written, no backup left behind.
     int asked = 0;
-    SiteConversion::Result result =
-        SiteConversion::execute(plan, backup, [&asked](int, int, const QString &) {
-            return ++asked < 3;
-        });
+    SiteConversion::Result result = SiteConversion::execute(
+        plan, backup, [&asked](int, int, const QString &) { return ++asked < 3; });
     QVERIFY(result.stopped);
     QVERIFY(result.converted.isEmpty());
     QCOMPARE(result.notConverted.size(), 7);
     QVERIFY(!QFileInfo::exists(backup));
 
     // Stopped after two files were written: those two are converted, the others untouched.
-    result = SiteConversion::execute(plan, backup, [](int done, int total, const QString &) {
-        return done < total / 2 + 2;
-    });
+    result = SiteConversion::execute(
+        plan, backup, [](int done, int total, const QString &) { return done < total / 2 + 2; });
     QVERIFY(result.stopped);
     QCOMPARE(result.converted, (QStringList{u"css/site.css"_s, u"inc/head.inc"_s}));
     QCOMPARE(result.notConverted.size(), 5);

@@ -1,15 +1,16 @@
 // 工具 ▸ 转换站点编码... driven through its buttons: the folder from the picker, the dry run's
 // table, nothing written before 转换, the result, and the open document told of the change.
-#include "DialogDriving.h"
-#include "ScriptedUiServices.h"
-#include "TestKit.h"
 #include "app/MainWindow.h"
 #include "core/ActionIds.h"
+#include "DialogDriving.h"
 #include "dialogs/SiteConversionDialog.h"
 #include "document/DocumentController.h"
+#include "ScriptedUiServices.h"
+#include "TestKit.h"
 #include "toolkit/SourceEditor.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -91,7 +92,12 @@ void SiteConversionDialogTest::dryRunThenConvert()
     auto *folderEdit = part<QLineEdit>(dialog, u"folderEdit"_s);
     QCOMPARE(dialog->focusWidget(), folderEdit);
     QCOMPARE(TestKit::heard(folderEdit), u"站点文件夹："_s);
-    QCOMPARE(TestKit::heard(part<QComboBox>(dialog, u"targetCombo"_s)), u"目标编码："_s);
+    // A combo box is read with the label that names it (its own name is its text here).
+    QAccessibleInterface *combo =
+        QAccessible::queryAccessibleInterface(part<QComboBox>(dialog, u"targetCombo"_s));
+    const auto labels = combo->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.constFirst().first->text(QAccessible::Name), u"目标编码："_s);
     QCOMPARE(part<QComboBox>(dialog, u"targetCombo"_s)->currentText(), u"UTF-8"_s);
     QVERIFY(part<QCheckBox>(dialog, u"declarationsCheck"_s)->isChecked());
     QVERIFY(!part<QCheckBox>(dialog, u"bomCheck"_s)->isChecked());

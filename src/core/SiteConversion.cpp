@@ -79,9 +79,9 @@ struct Scan
 {
     FileRow row;
     QString absolute;
-    QStringList includes;      // absolute paths of the files an ASP file includes
-    QStringList includeNames;  // as the directives write them
-    bool asciiAfter = false;   // the converted text is ASCII only
+    QStringList includes;         // absolute paths of the files an ASP file includes
+    QStringList includeNames;     // as the directives write them
+    bool asciiAfter = false;      // the converted text is ASCII only
     bool sameWithoutMark = false; // the converted text without a mark is the file's bytes
     bool hadMark = false;
     bool skipped() const { return row.skipped(); }
@@ -176,6 +176,9 @@ Scan scanFile(const QString &root, const QString &relative, const Options &optio
     row.decoded = true;
     row.detected = doc.encoding;
     row.lossless = doc.lossless;
+    // Read even where the page itself is skipped: what it includes is still part of it.
+    if (isAspFile(relative))
+        readIncludes(root, relative, doc.utf8, scan);
     if (!doc.lossless) {
         row.notes.append(
             {Kind::Lossy,
@@ -203,8 +206,7 @@ Scan scanFile(const QString &root, const QString &relative, const Options &optio
     const QByteArray encoded = DocumentFile::encode(utf8, bare);
     const DecodedDocument back = DocumentFile::decode(encoded, bare);
     if (!back.lossless || back.utf8 != utf8) {
-        row.notes.append({Kind::WouldLoseBytes,
-                          tr("转换后的字节读不回同样的文字，未转换")});
+        row.notes.append({Kind::WouldLoseBytes, tr("转换后的字节读不回同样的文字，未转换")});
         row.edits.clear();
         return scan;
     }
@@ -212,8 +214,6 @@ Scan scanFile(const QString &root, const QString &relative, const Options &optio
     const qsizetype mark = scan.hadMark ? doc.encoding.byteOrderMark().size() : 0;
     scan.sameWithoutMark = QByteArrayView(bytes).sliced(mark) == QByteArrayView(encoded);
     scan.asciiAfter = Encodings::isAscii(utf8);
-    if (isAspFile(relative))
-        readIncludes(root, relative, utf8, scan);
     return scan;
 }
 
@@ -269,12 +269,14 @@ bool FileRow::warned() const
 
 int Plan::convertCount() const
 {
-    return int(std::count_if(rows.begin(), rows.end(), [](const FileRow &r) { return r.converts(); }));
+    return int(
+        std::count_if(rows.begin(), rows.end(), [](const FileRow &r) { return r.converts(); }));
 }
 
 int Plan::skipCount() const
 {
-    return int(std::count_if(rows.begin(), rows.end(), [](const FileRow &r) { return r.skipped(); }));
+    return int(
+        std::count_if(rows.begin(), rows.end(), [](const FileRow &r) { return r.skipped(); }));
 }
 
 int Plan::unchangedCount() const
@@ -285,7 +287,8 @@ int Plan::unchangedCount() const
 
 int Plan::warningCount() const
 {
-    return int(std::count_if(rows.begin(), rows.end(), [](const FileRow &r) { return r.warned(); }));
+    return int(
+        std::count_if(rows.begin(), rows.end(), [](const FileRow &r) { return r.warned(); }));
 }
 
 Plan plan(const QString &folder, const Options &options, const Progress &progress)
@@ -351,8 +354,8 @@ Plan plan(const QString &folder, const Options &options, const Progress &progres
         scan.row.target = options.target.withByteOrderMark(mark);
         if (scan.sameWithoutMark && scan.hadMark == mark) {
             scan.row.edits.clear();
-            scan.row.notes.append({Kind::AlreadyInTarget, tr("已是 %1，无需转换")
-                                                              .arg(scan.row.target.displayName())});
+            scan.row.notes.append({Kind::AlreadyInTarget,
+                                   tr("已是 %1，无需转换").arg(scan.row.target.displayName())});
         }
     }
 
@@ -427,8 +430,8 @@ QString backupFolderFor(const QString &folder, const QDateTime &when)
 {
     const QFileInfo site(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     const QString name = site.fileName().isEmpty() ? u"site"_s : site.fileName();
-    const QString base = site.absolutePath() + u'/' + name + u"-编码备份-"_s +
-                         when.toString(u"yyyyMMdd-HHmmss"_s);
+    const QString base =
+        site.absolutePath() + u'/' + name + u"-编码备份-"_s + when.toString(u"yyyyMMdd-HHmmss"_s);
     QString candidate = base;
     for (int n = 2; QFileInfo::exists(candidate); ++n)
         candidate = base + u'-' + QString::number(n);
@@ -519,8 +522,8 @@ Result execute(const Plan &plan, const QString &backupFolder, const Progress &pr
     // Every original aside first: until all are copied nothing is written.
     const QString backup = QDir::cleanPath(backupFolder);
     if (QFileInfo::exists(backup) || !QDir().mkdir(backup)) {
-        result.failure = tr("无法建立备份文件夹“%1”，没有转换任何文件")
-                             .arg(QDir::toNativeSeparators(backup));
+        result.failure =
+            tr("无法建立备份文件夹“%1”，没有转换任何文件").arg(QDir::toNativeSeparators(backup));
         leaveTheRest(0, tr("备份未完成，未转换"));
         return result;
     }
@@ -589,8 +592,8 @@ Result execute(const Plan &plan, const QString &backupFolder, const Progress &pr
         }
         error = DocumentFile::save(path, utf8, row.target);
         if (!error.isEmpty()) {
-            result.failure = tr("写入“%1”失败：%2。这个文件保持原样，其后的文件没有转换")
-                                 .arg(row.path, error);
+            result.failure =
+                tr("写入“%1”失败：%2。这个文件保持原样，其后的文件没有转换").arg(row.path, error);
             result.notConverted.append({row.path, tr("写入失败：%1").arg(error)});
             for (qsizetype k = i + 1; k < copied.size(); ++k)
                 result.notConverted.append({copied[k]->path, tr("前面的文件写入失败，未转换")});

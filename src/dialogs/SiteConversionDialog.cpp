@@ -17,8 +17,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -67,8 +67,7 @@ SiteConversionDialog::SiteConversionDialog(UiServices *ui, const QString &folder
         m_targetCombo->addItem(bare.displayName(), bare.key());
     }
     m_targetCombo->addItem(tr("其他..."));
-    m_targetCombo->setCurrentIndex(
-        std::max(0, m_targetCombo->findData(TextEncoding::Utf8.key())));
+    m_targetCombo->setCurrentIndex(std::max(0, m_targetCombo->findData(TextEncoding::Utf8.key())));
     form->addRow(targetLabel, m_targetCombo);
 
     m_otherFilterLabel = new QLabel(tr("筛选："), this);
@@ -309,10 +308,9 @@ void SiteConversionDialog::startPlan()
     m_summary->setNote(tr("正在试运行..."));
     m_progressBar->setRange(0, 0);
     m_progressBar->setFormat(u"%p%"_s);
-    m_planning.setFuture(
-        QtConcurrent::run([folder, options, progress = progressReporter()] {
-            return SiteConversion::plan(folder, options, progress);
-        }));
+    m_planning.setFuture(QtConcurrent::run([folder, options, progress = progressReporter()] {
+        return SiteConversion::plan(folder, options, progress);
+    }));
     updateControls();
 }
 
@@ -352,11 +350,10 @@ void SiteConversionDialog::showPlan()
         QStringList notes;
         for (const SiteConversion::Note &note : row.notes)
             notes.append(note.text);
-        const QString detected = !row.decoded ? u"—"_s
-                                 : row.converts()
-                                     ? tr("%1 → %2").arg(row.detected.displayName(),
-                                                         row.target.displayName())
-                                     : row.detected.displayName();
+        const QString detected = !row.decoded     ? u"—"_s
+                                 : row.converts() ? tr("%1 → %2").arg(row.detected.displayName(),
+                                                                      row.target.displayName())
+                                                  : row.detected.displayName();
         const QStringList cells{shown(row.path), detected, edits.join(u"；"_s),
                                 notes.join(u"；"_s)};
         for (int column = 0; column < cells.size(); ++column) {
@@ -397,10 +394,9 @@ void SiteConversionDialog::startConversion()
     m_summary->setNote(tr("正在转换..."));
     m_progressBar->setRange(0, 0);
     m_progressBar->setFormat(u"%p%"_s);
-    m_converting.setFuture(
-        QtConcurrent::run([plan, backup, progress = progressReporter()] {
-            return SiteConversion::execute(plan, backup, progress);
-        }));
+    m_converting.setFuture(QtConcurrent::run([plan, backup, progress = progressReporter()] {
+        return SiteConversion::execute(plan, backup, progress);
+    }));
     updateControls();
 }
 
