@@ -19,8 +19,8 @@ namespace SiteConversion {
 
 struct Options
 {
-    // Only encodings that keep ASCII as ASCII: a page's markup and declarations must stay
-    // readable.
+    // One that keeps ASCII as ASCII (the dialog offers no other): a page's markup and
+    // declarations must stay readable.
     TextEncoding target = TextEncoding::Utf8;
     // A UTF-8 byte-order mark before the text. Never for .asp, .asa and .inc files, nor for a
     // file an ASP page includes: ASP sends the mark's bytes inside the page.
