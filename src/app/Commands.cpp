@@ -201,6 +201,7 @@ void MainWindow::registerCommands()
     add(A::FindInFiles, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
         [this] { findInFiles(); });
     add(A::LivePreview, {QKeySequence(Qt::Key_F12)}, [this] { toggleLivePreview(); });
+    add(A::ConvertSiteEncoding, [this] { convertSiteEncoding(); });
 
     add(A::ChooseFont, [this] { EditorOptions::chooseEditorFont(m_editor, m_ui, this); });
     add(A::Preferences, [this] { DialogOpener::open(new PreferencesDialog(m_settings, this)); });

@@ -4,6 +4,7 @@
 #include "core/ActionIds.h"
 #include "core/MenuTable.h"
 #include "core/WindowPlacement.h"
+#include "dialogs/SiteConversionDialog.h"
 #include "document/Document.h"
 #include "document/DocumentController.h"
 #include "document/FindInFilesPanel.h"
@@ -16,6 +17,7 @@
 #include "snippets/ReferencePanel.h"
 #include "snippets/SnippetToolbar.h"
 #include "toolkit/ApplicationAccessible.h"
+#include "toolkit/DialogOpener.h"
 #include "toolkit/Settings.h"
 #include "toolkit/SourceEditor.h"
 #include "toolkit/UiServices.h"
@@ -357,6 +359,29 @@ void MainWindow::toggleLivePreview()
         m_preview->refresh();
     }
     m_editor->setFocus();
+}
+
+void MainWindow::convertSiteEncoding()
+{
+    auto *dialog = new SiteConversionDialog(m_ui, m_document->folder(), this);
+    // An open file with unsaved changes is left alone; an unmodified one that was converted
+    // reloads at once, with a word in the status bar, as for any change made on disk.
+    dialog->setOpenChanges([this] {
+        QStringList modified;
+        for (const auto &document : m_documents) {
+            const DocumentController *controller = document->controller();
+            if (controller->isModified() && !controller->filePath().isEmpty())
+                modified << controller->filePath();
+        }
+        return modified;
+    });
+    connect(dialog, &SiteConversionDialog::filesConverted, this, [this](const QStringList &files) {
+        for (const QString &file : files) {
+            if (Document *open = documentWithFile(file))
+                open->controller()->checkDiskChange();
+        }
+    });
+    DialogOpener::open(dialog);
 }
 
 RecoveryKeeper *MainWindow::keepRecoveryCopies(const QString &folder)

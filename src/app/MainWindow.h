@@ -159,6 +159,7 @@ private:
     void syncFormat(SourceEditor *source);
     // The keys of the tab commands, which the editors leave to the window.
     QList<QKeySequence> tabKeys() const;
+    void convertSiteEncoding();
 
     UiServices *m_ui;
     std::vector<std::unique_ptr<Document>> m_documents;

@@ -101,6 +101,7 @@ inline constexpr char IhtmlReference[] = "tools.ihtmlReference";
 inline constexpr char AspReference[] = "tools.aspReference";
 inline constexpr char CheckMarkup[] = "tools.checkMarkup";
 inline constexpr char LivePreview[] = "tools.livePreview";
+inline constexpr char ConvertSiteEncoding[] = "tools.convertSiteEncoding";
 
 // Options and help
 inline constexpr char ChooseFont[] = "options.font";

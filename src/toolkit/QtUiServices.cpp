@@ -121,6 +121,17 @@ std::optional<QString> QtUiServices::chooseSaveFile(QWidget *parent, const QStri
     return runFileDialog(parent, title, initialPath, nameFilters, QFileDialog::AcceptSave);
 }
 
+std::optional<QString> QtUiServices::chooseFolder(QWidget *parent, const QString &title,
+                                                  const QString &initialPath)
+{
+    const auto dialog = createFileDialog(parent, title, initialPath, {}, QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog->selectedFiles().constFirst();
+}
+
 bool QtUiServices::openWithDesktop(const QString &path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -48,6 +48,11 @@ public:
                                                   const QString &initialPath,
                                                   const QStringList &nameFilters) = 0;
 
+    // A folder picker starting in `initialPath` (may be empty): the chosen folder, or nothing
+    // when the user cancels.
+    virtual std::optional<QString> chooseFolder(QWidget *parent, const QString &title,
+                                                const QString &initialPath) = 0;
+
     // Hands a file to the desktop's default viewer without waiting; false if that failed.
     virtual bool openWithDesktop(const QString &path) = 0;
 

@@ -62,6 +62,17 @@ std::optional<QString> ScriptedUiServices::chooseSaveFile(QWidget *, const QStri
     return saveFileAnswers.dequeue();
 }
 
+std::optional<QString> ScriptedUiServices::chooseFolder(QWidget *, const QString &title,
+                                                        const QString &initialPath)
+{
+    folderRequests << FileRequest{title, initialPath, {}};
+    if (folderAnswers.isEmpty()) {
+        unanswered(title);
+        return std::nullopt;
+    }
+    return folderAnswers.dequeue();
+}
+
 bool ScriptedUiServices::openWithDesktop(const QString &path)
 {
     desktopOpened << path;

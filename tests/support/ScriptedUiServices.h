@@ -26,12 +26,14 @@ public:
     // nullopt = the user cancels the picker
     QQueue<std::optional<QString>> openFileAnswers;
     QQueue<std::optional<QString>> saveFileAnswers;
+    QQueue<std::optional<QString>> folderAnswers;
     bool desktopOpens = true;
 
     QStringList questions; // texts of askYesNoCancel, askYesNo and askChoice
     QStringList errors;    // texts of showError
     QList<FileRequest> openRequests;
     QList<FileRequest> saveRequests;
+    QList<FileRequest> folderRequests; // no name filters
     QStringList desktopOpened;
     int unexpected = 0; // questions asked with no scripted answer
 
@@ -44,6 +46,8 @@ public:
     std::optional<QString> chooseSaveFile(QWidget *parent, const QString &title,
                                           const QString &initialPath,
                                           const QStringList &nameFilters) override;
+    std::optional<QString> chooseFolder(QWidget *parent, const QString &title,
+                                        const QString &initialPath) override;
     bool openWithDesktop(const QString &path) override;
 
     // Font and colour pickers: nullopt = the user cancels.
