@@ -263,10 +263,11 @@ void PreferencesTest::recentMenuSitsBeforeExit()
     for (const QAction *action : file->actions())
         captions << (action->isSeparator() ? u"-"_s : action->text());
     // The tab and encoding commands follow the described items, behind a separator.
-    QCOMPARE(captions, (QStringList{u"新建"_s, u"打开"_s, u"-"_s, u"保存"_s, u"另存为..."_s, u"-"_s,
-                                    u"最近打开的文件"_s, u"-"_s, u"退出"_s, u"-"_s, u"新建标签页"_s,
-                                    u"在新标签页中打开..."_s, u"关闭标签页"_s, u"关闭其他标签页"_s,
-                                    u"全部保存"_s, u"-"_s, u"以其他编码重新打开"_s, u"转换编码..."_s}));
+    QCOMPARE(captions,
+             (QStringList{u"新建"_s, u"打开"_s, u"-"_s, u"保存"_s, u"另存为..."_s, u"-"_s,
+                          u"最近打开的文件"_s, u"-"_s, u"退出"_s, u"-"_s, u"新建标签页"_s,
+                          u"在新标签页中打开..."_s, u"关闭标签页"_s, u"关闭其他标签页"_s,
+                          u"全部保存"_s, u"-"_s, u"以其他编码重新打开"_s, u"转换编码..."_s}));
     QVERIFY(recentMenu(window)->toolTipsVisible());
 }
 

@@ -327,10 +327,11 @@ void TabsTest::fileMenuEndsWithTheTabCommands()
     ScriptedUiServices ui;
     MainWindow window(&ui);
     QMenu *file = window.menuBar()->actions().constFirst()->menu();
-    QCOMPARE(captionsOf(file), (QStringList{u"新建"_s, u"打开"_s, u"-"_s, u"保存"_s, u"另存为..."_s,
-                                            u"-"_s, u"最近打开的文件"_s, u"-"_s, u"退出"_s, u"-"_s,
-                                            u"新建标签页"_s, u"在新标签页中打开..."_s,
-                                            u"关闭标签页"_s, u"关闭其他标签页"_s, u"全部保存"_s}));
+    QCOMPARE(captionsOf(file),
+             (QStringList{u"新建"_s, u"打开"_s, u"-"_s, u"保存"_s, u"另存为..."_s, u"-"_s,
+                          u"最近打开的文件"_s, u"-"_s, u"退出"_s, u"-"_s, u"新建标签页"_s,
+                          u"在新标签页中打开..."_s, u"关闭标签页"_s, u"关闭其他标签页"_s,
+                          u"全部保存"_s, u"-"_s, u"以其他编码重新打开"_s, u"转换编码..."_s}));
     const std::pair<const char *, QKeySequence> keys[] = {
         {ActionId::NewTab, QKeySequence(Qt::CTRL | Qt::Key_T)},
         {ActionId::OpenInNewTab, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},

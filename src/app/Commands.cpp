@@ -102,11 +102,12 @@ void MainWindow::registerCommands()
     // The encodings: read the file again in another, or write the text in another.
     for (const TextEncoding &encoding : TextEncoding::common()) {
         m_commands.add({MenuTable::reopenWithId(encoding),
-                        [doc, encoding] { doc->reopenWithEncoding(encoding); },
+                        [this, encoding] { m_document->reopenWithEncoding(encoding); },
                         {},
                         State::File});
     }
-    add(A::ReopenWithOther, {}, State::File, [this, doc] {
+    add(A::ReopenWithOther, {}, State::File, [this] {
+        DocumentController *doc = m_document; // the tab shown when the command ran
         if (doc->filePath().isEmpty())
             return;
         auto *picker = new EncodingPickerDialog(tr("以其他编码重新打开"), this);
@@ -116,7 +117,8 @@ void MainWindow::registerCommands()
         });
         DialogOpener::open(picker);
     });
-    add(A::ConvertEncoding, {}, State::Writable, [this, doc] {
+    add(A::ConvertEncoding, {}, State::Writable, [this] {
+        DocumentController *doc = m_document;
         auto *dialog = new ConvertEncodingDialog(doc->encoding(), m_editor, m_ui, this);
         connect(dialog, &ConvertEncodingDialog::converted, doc,
                 &DocumentController::convertEncoding);
