@@ -92,8 +92,9 @@ int main(int argc, char *argv[])
     for (const QString &path : std::as_const(paths))
         window.openInTab(path);
     const double fifty = residentSettled() - emptyAgain;
-    std::printf("%d pages of 100 KB: %.1f MB beyond the empty window (%.1f MB); one alone %.1f MB\n",
-                Pages, fifty, emptyAgain, one);
+    std::printf(
+        "%d pages of 100 KB: %.1f MB beyond the empty window (%.1f MB); one alone %.1f MB\n", Pages,
+        fifty, emptyAgain, one);
     std::printf("  resident / (empty + %d x one): %.2f  (goal <= 1.5)\n", Pages,
                 (emptyAgain + fifty) / (emptyAgain + Pages * one));
 

@@ -53,6 +53,7 @@ private slots:
     void replacesOnlyTheTickedFilesAndUndoes();
     void saysWhatIsWrongWithTheFields();
     void theWindowOpensAHitInATab();
+    void closingWhileSearchingIsQuiet();
 
 private:
     std::unique_ptr<QTemporaryDir> m_site;
@@ -163,6 +164,19 @@ void FindInFilesTest::theWindowOpensAHitInATab()
     emit panel->results()->itemActivated(page->child(0), 0);
     QCOMPARE(window.document()->filePath(), m_site->filePath(u"news/a.htm"_s));
     QCOMPARE(window.editor()->selectedText(), u"电话"_s);
+}
+
+void FindInFilesTest::closingWhileSearchingIsQuiet()
+{
+    for (int i = 0; i < 200; ++i)
+        QVERIFY(writeSiteFile(m_site->filePath(u"more/p%1.htm"_s.arg(i)), m_utf8Page));
+    auto panel = std::make_unique<FindInFilesPanel>();
+    panel->setFolder(m_site->path());
+    panel->setSearchText(u"电话"_s);
+    panel->startSearch();
+    QVERIFY(panel->isSearching());
+    panel.reset(); // the workers stop, and nothing reaches the panel that is gone
+    QTest::qWait(50);
 }
 
 QTEST_MAIN(FindInFilesTest)

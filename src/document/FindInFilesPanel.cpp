@@ -91,6 +91,13 @@ FindInFilesPanel::FindInFilesPanel(QWidget *parent) : QWidget(parent)
     });
 }
 
+FindInFilesPanel::~FindInFilesPanel()
+{
+    // A search still running ends here, with nothing more said to a panel that is going.
+    disconnect(&m_run, nullptr, this, nullptr);
+    m_run.stop();
+}
+
 void FindInFilesPanel::buildLayout()
 {
     auto *form = new QFormLayout;

@@ -20,6 +20,7 @@ class FindInFilesPanel : public QWidget
 
 public:
     explicit FindInFilesPanel(QWidget *parent = nullptr);
+    ~FindInFilesPanel() override;
 
     void setFolder(const QString &folder);
     QString folder() const;
