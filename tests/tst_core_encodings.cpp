@@ -293,6 +293,10 @@ void EncodingsTest::readsInAChosenEncoding_data()
     QTest::newRow("bytes that are no utf-8") << big5 << u"utf-8"_s << u"utf-8"_s << false;
     QTest::newRow("a byte-order mark is kept")
         << QByteArray("\xEF\xBB\xBFok") << u"utf-8"_s << u"utf-8-bom"_s << true;
+    QTest::newRow("no mark is added")
+        << QByteArray("<p>\xE4\xBD\xA0</p>") << u"utf-8-bom"_s << u"utf-8"_s << true;
+    QTest::newRow("utf-16 chosen with a mark, the file has none")
+        << QByteArray("a\0", 2) << u"utf-16le-bom"_s << u"utf-16le"_s << true;
     QTest::newRow("utf-16le without a mark")
         << QByteArray("a\0b\0", 4) << u"utf-16le"_s << u"utf-16le"_s << true;
 }

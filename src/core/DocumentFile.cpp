@@ -469,12 +469,13 @@ QList<Attempt> attemptsFor(QByteArrayView head, std::optional<TextEncoding> decl
                            const std::optional<TextEncoding> &forced)
 {
     if (forced) {
-        // Its own byte-order mark is skipped, and kept for the save.
+        // The mark follows the file: its own is skipped and kept for the save, and none is
+        // added where the file has none (writing one is converting, not reading).
         const TextEncoding marked = forced->withByteOrderMark(true);
         const QByteArrayView mark = marked.byteOrderMark();
         if (!mark.isEmpty() && head.startsWith(mark))
             return {{marked, mark.size(), false}};
-        return {{*forced, 0, false}};
+        return {{forced->withByteOrderMark(false), 0, false}};
     }
     QList<Attempt> attempts;
     for (const TextEncoding &bom :
