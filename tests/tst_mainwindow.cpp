@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QDockWidget>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -454,6 +455,8 @@ void MainWindowTest::manualKeysRunTheirCommands()
                     window.livePreview()->isVisible()); // shown by the layout
     else if (does == u"检查标签")
         QVERIFY(window.markupCheckPanel() && window.markupCheckPanel()->isVisible());
+    else if (does == u"在文件中查找/替换")
+        QVERIFY(window.findInFilesDock() && window.findInFilesDock()->isVisible());
     else
         QFAIL(qPrintable(u"no check for “%1”"_s.arg(does)));
     QCOMPARE(ui.unexpected, 0);
