@@ -308,6 +308,7 @@ void EncodingsTest::readsInAChosenEncoding()
     QFETCH(QString, opened);
     QFETCH(bool, lossless);
     const DecodedDocument doc = DocumentFile::decode(bytes, TextEncoding::fromKey(key));
+    QVERIFY(Encodings::isValidUtf8(doc.utf8)); // the editor takes nothing else
     QCOMPARE(doc.encoding.key(), opened);
     QCOMPARE(doc.lossless, lossless);
     if (lossless)

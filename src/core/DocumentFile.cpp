@@ -123,7 +123,14 @@ public:
         if (!allAscii && lossless)
             lossless = Encodings::isValidUtf8(whole);
         m_carry = all.sliced(cut).toByteArray();
-        return whole.isEmpty() || (strict && !lossless) || out(whole);
+        if (whole.isEmpty() || (strict && !lossless))
+            return true;
+        if (lossless)
+            return out(whole);
+        // Read as UTF-8 whatever the bytes are (a chosen encoding): a bad sequence becomes a
+        // replacement character, for the editor takes nothing but UTF-8.
+        QStringDecoder repair(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return out(QString(repair.decode(whole)).toUtf8());
     }
 };
 
