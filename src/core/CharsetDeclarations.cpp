@@ -496,12 +496,6 @@ std::optional<CharsetDeclaration> charsetDeclaration(QByteArrayView bytes)
     return found.constFirst();
 }
 
-std::optional<TextEncoding> declaredEncoding(QByteArrayView bytes)
-{
-    const std::optional<CharsetDeclaration> declaration = charsetDeclaration(bytes);
-    return declaration ? declaration->encoding : std::nullopt;
-}
-
 bool contradicts(const std::optional<CharsetDeclaration> &declaration, const TextEncoding &actual)
 {
     if (!declaration || !declaration->encoding || actual.isUtf16())

@@ -53,10 +53,6 @@ QList<CharsetDeclaration> charsetDeclarations(QByteArrayView bytes, qsizetype li
 // The first charset a page declares near its start (in the first DeclarationWindow bytes).
 std::optional<CharsetDeclaration> charsetDeclaration(QByteArrayView bytes);
 
-// The declared charset mapped to an encoding; nothing when there is no declaration or no
-// converter reads it.
-std::optional<TextEncoding> declaredEncoding(QByteArrayView bytes);
-
 // True when a page declares an encoding we read and its bytes are in another one (UTF-8 with
 // or without a byte-order mark is the same, GBK and GB18030 too). A UTF-16 file's byte-order
 // mark decides on its own: its declarations are not read, so none contradicts it.

@@ -728,25 +728,6 @@ qint64 encodedSizeByConverting(QByteArrayView utf8, const TextEncoding &encoding
     return length;
 }
 
-// Character sets with shift states (ISO-2022-JP, HZ…): a character's bytes depend on the one
-// before, so only a whole conversion counts them.
-bool isStateful(const TextEncoding &encoding)
-{
-    const Converter converter = openConverter(encoding.converterName());
-    if (!converter)
-        return false;
-    switch (ucnv_getType(converter.get())) {
-    case UCNV_SBCS:
-    case UCNV_DBCS:
-    case UCNV_MBCS:
-    case UCNV_LATIN_1:
-    case UCNV_US_ASCII:
-        return false;
-    default:
-        return true;
-    }
-}
-
 // What each character takes in a character set that may lack some: learnt a character at a
 // time from the converter and remembered, so a text costs one look-up per character.
 class CharacterWidths
@@ -756,6 +737,24 @@ public:
         : m_converter(openConverter(encoding.converterName()))
     {
         m_ascii.fill(-1);
+    }
+
+    // Character sets with shift states (ISO-2022-JP, HZ…): a character's bytes depend on the
+    // one before, so only a whole conversion counts them.
+    bool stateful() const
+    {
+        if (!m_converter)
+            return false;
+        switch (ucnv_getType(m_converter.get())) {
+        case UCNV_SBCS:
+        case UCNV_DBCS:
+        case UCNV_MBCS:
+        case UCNV_LATIN_1:
+        case UCNV_US_ASCII:
+            return false;
+        default:
+            return true;
+        }
     }
 
     // Bytes the character takes; 0 when the character set cannot write it.
@@ -896,9 +895,9 @@ qint64 encodedSize(QByteArrayView utf8, const TextEncoding &encoding)
     if (encoding.isUtf8())
         return utf8.size();
     if (!encoding.holdsEveryCharacter()) {
-        if (isStateful(encoding))
-            return encodedSizeByConverting(utf8, encoding);
         CharacterWidths widths(encoding);
+        if (widths.stateful())
+            return encodedSizeByConverting(utf8, encoding);
         qint64 size = 0;
         forEachCharacter(utf8, [&](char32_t c, qsizetype, int) {
             const int w = widths.width(c);
