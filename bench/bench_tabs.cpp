@@ -114,7 +114,9 @@ int main(int argc, char *argv[])
     std::printf("switching tabs: mean %.2f ms, worst %.2f ms  (goal <= 16 ms)\n", total / Pages,
                 worst);
 
-    // Start-up: an empty start against one with a session of 20 pages.
+    // Start-up: an empty start against one with a session of 20 pages: the window shown with
+    // its current tab, then every tab read.
+    double allRead = 0;
     const auto start = [&](bool session) {
         QTemporaryDir config;
         Settings settings(config.filePath(u"pagewick.ini"_s));
@@ -130,8 +132,13 @@ int main(int argc, char *argv[])
         MainWindow started(&startUi, &settings);
         started.show();
         started.openAtStartUp({});
-        QApplication::processEvents();
-        return timer.nsecsElapsed() / 1e6;
+        started.editor()->repaint();
+        const double shown = timer.nsecsElapsed() / 1e6;
+        while (session && started.documentCount() < 20)
+            QApplication::processEvents();
+        if (session)
+            allRead = timer.nsecsElapsed() / 1e6;
+        return shown;
     };
     double emptyStart = 1e300;
     double sessionStart = 1e300;
@@ -140,7 +147,7 @@ int main(int argc, char *argv[])
         sessionStart = std::min(sessionStart, start(true));
     }
     std::printf("start: empty %.1f ms, with a session of 20 pages %.1f ms, ratio %.2f  (goal <= "
-                "1.2)\n",
-                emptyStart, sessionStart, sessionStart / emptyStart);
+                "1.2); all 20 tabs read after %.1f ms\n",
+                emptyStart, sessionStart, sessionStart / emptyStart, allRead);
     return 0;
 }

@@ -822,9 +822,12 @@ void TabsTest::sessionComesBackWithoutTheMissingFile()
     window.resize(700, 500);
     window.show();
     window.openAtStartUp({});
-    QCOMPARE(window.documentCount(), 2);
+    // The current tab comes first; the others follow from the event loop.
+    QCOMPARE(window.documentCount(), 1);
     QCOMPARE(window.document()->filePath(), a);
     QCOMPARE(window.editor()->caretLine(), 20);
+    QTRY_COMPARE(window.documentCount(), 2);
+    QCOMPARE(window.document()->filePath(), a);
     QCOMPARE(window.documentAt(1)->controller()->filePath(), b);
     QCOMPARE(window.documentAt(1)->editor()->caretLine(), 150);
     QCOMPARE(window.documentAt(1)->editor()->firstVisibleLine(), 140);
@@ -833,6 +836,29 @@ void TabsTest::sessionComesBackWithoutTheMissingFile()
              u"上次打开的文件已不存在，未能重新打开：%1"_s.arg(QDir::toNativeSeparators(gone)));
     QVERIFY(ui.errors.isEmpty());
     QCOMPARE(ui.unexpected, 0);
+
+    // A later tab that was current is shown first; the earlier ones go in before it.
+    window.tabBar()->setCurrentIndex(1);
+    QVERIFY(window.close());
+    {
+        ScriptedUiServices laterUi;
+        MainWindow later(&laterUi, &settings);
+        later.openAtStartUp({});
+        QCOMPARE(later.documentCount(), 1);
+        QCOMPARE(later.document()->filePath(), b);
+        QTRY_COMPARE(later.documentCount(), 2);
+        QCOMPARE(later.documentAt(0)->controller()->filePath(), a);
+        QCOMPARE(later.document()->filePath(), b);
+        QCOMPARE(later.currentIndex(), 1);
+        // Closed before the rest was read: the session keeps every file.
+        ScriptedUiServices quickUi;
+        MainWindow quick(&quickUi, &settings);
+        later.close();
+        quick.openAtStartUp({});
+        QVERIFY(quick.close());
+        QCOMPARE(settings.sessionFiles().size(), 2);
+        QCOMPARE(settings.sessionFiles().at(1).path, b);
+    }
 
     // Files on the command line come instead of the session.
     ScriptedUiServices other;

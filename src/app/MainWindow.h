@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QMultiHash>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
@@ -134,9 +135,12 @@ private:
     // What the snippet dialogs work on: the current document.
     DialogContext dialogContext();
 
-    // A new document at the end of the tabs, wired to the window, shown; with the start-up
-    // page in it or empty (for a file about to be read into it).
-    Document *addDocument(bool withStartPage);
+    // A new document wired to the window, with the start-up page in it or empty (for a file
+    // about to be read into it): at the end of the tabs and shown, or at tab `at` and left
+    // unshown.
+    Document *addDocument(bool withStartPage, int at = -1);
+    // Reads the next file of a restored session into a tab of its own, behind the shown one.
+    void restoreNextSessionFile();
     void wireDocument(Document *document);
     // The document's recovery keeper in the window's folder, its leftovers offered into tabs.
     RecoveryKeeper *keepRecovery(Document *document);
@@ -181,6 +185,16 @@ private:
     QTabBar *m_tabBar = nullptr;
     Document *m_current = nullptr;
     QString m_recoveryFolder;
+    // Files of the restored session still to be read, with the tab each goes before (null:
+    // at the end).
+    struct PendingSessionFile
+    {
+        QString path;
+        int caretLine = 0;
+        int firstVisibleLine = 0;
+        QPointer<Document> before;
+    };
+    QList<PendingSessionFile> m_pendingSession;
     bool m_syncingFormat = false;
     QSplitter *m_previewSplitter = nullptr;
     LivePreviewPane *m_preview = nullptr;

@@ -91,10 +91,13 @@ QList<QKeySequence> MainWindow::tabKeys() const
     return keys;
 }
 
-Document *MainWindow::addDocument(bool withStartPage)
+Document *MainWindow::addDocument(bool withStartPage, int at)
 {
-    m_documents.push_back(std::make_unique<Document>(m_ui, this));
-    Document *document = m_documents.back().get();
+    const bool shown = at < 0;
+    if (shown || at > int(m_documents.size()))
+        at = int(m_documents.size());
+    Document *document =
+        m_documents.insert(m_documents.begin() + at, std::make_unique<Document>(m_ui, this))->get();
     SourceEditor *editor = document->editor();
     // Out of sight until its tab is chosen; it joins the layout then.
     editor->setParent(centralWidget());
@@ -113,9 +116,10 @@ Document *MainWindow::addDocument(bool withStartPage)
     if (!m_recoveryFolder.isEmpty())
         keepRecovery(document);
     wireDocument(document);
-    m_tabBar->addTab(QString());
+    m_tabBar->insertTab(at, QString());
     updateTab(document);
-    setCurrentDocument(document);
+    if (shown)
+        setCurrentDocument(document);
     updateTabBarVisibility();
     return document;
 }
@@ -437,46 +441,87 @@ void MainWindow::openAtStartUp(const QStringList &files)
         setCurrentDocument(first);
 }
 
+namespace {
+
+// Puts the caret and the scroll where the session left them; a large file once it is all there.
+void placeAsRemembered(Document *document, int caretLine, int firstVisibleLine)
+{
+    SourceEditor *editor = document->editor();
+    const auto place = [editor, caretLine, firstVisibleLine] {
+        editor->goToLine(caretLine);
+        editor->setFirstVisibleLine(firstVisibleLine);
+    };
+    if (!document->controller()->isLoading()) {
+        place();
+        return;
+    }
+    QObject::connect(
+        document->controller(), &DocumentController::loadFinished, editor,
+        [place](bool opened) {
+            if (opened)
+                place();
+        },
+        Qt::SingleShotConnection);
+}
+
+} // namespace
+
 void MainWindow::restoreSession()
 {
     const QList<Settings::SessionFile> files = m_settings->sessionFiles();
-    const int wanted = m_settings->sessionCurrent();
+    const qsizetype wanted = m_settings->sessionCurrent();
     QStringList missing;
-    Document *current = nullptr;
+    QList<Settings::SessionFile> present;
+    qsizetype shownAt = -1;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const Settings::SessionFile &file = files.at(i);
-        if (!QFileInfo(file.path).isFile()) {
-            missing << QDir::toNativeSeparators(file.path);
+        if (!QFileInfo(files.at(i).path).isFile()) {
+            missing << QDir::toNativeSeparators(files.at(i).path);
             continue;
         }
-        if (!openInTab(file.path))
-            continue;
-        Document *document = m_current;
-        SourceEditor *editor = document->editor();
-        const auto place = [editor, file] {
-            editor->goToLine(file.caretLine);
-            editor->setFirstVisibleLine(file.firstVisibleLine);
-        };
-        if (document->controller()->isLoading()) {
-            // A large file is placed once it is all there.
-            connect(
-                document->controller(), &DocumentController::loadFinished, editor,
-                [place](bool opened) {
-                    if (opened)
-                        place();
-                },
-                Qt::SingleShotConnection);
-        } else {
-            place();
-        }
-        if (i == wanted || !current)
-            current = document;
+        if (i == wanted || shownAt < 0)
+            shownAt = present.size();
+        present.append(files.at(i));
     }
-    if (current)
-        setCurrentDocument(current);
+    // The tab that was current is read now and shown; the others follow from the event loop,
+    // one file per turn, so the window is there at once and stays responsive.
+    Document *shown = nullptr;
+    for (qsizetype tries = 0; !shown && shownAt >= 0 && tries < present.size(); ++tries) {
+        const Settings::SessionFile file = present.takeAt(shownAt);
+        if (openInTab(file.path)) {
+            shown = m_current;
+            placeAsRemembered(shown, file.caretLine, file.firstVisibleLine);
+        } else if (shownAt >= present.size()) {
+            shownAt = present.size() - 1;
+        }
+    }
+    for (qsizetype i = 0; i < present.size(); ++i) {
+        const Settings::SessionFile &file = present.at(i);
+        m_pendingSession.append({file.path, file.caretLine, file.firstVisibleLine,
+                                 i < shownAt ? QPointer<Document>(shown) : nullptr});
+    }
+    if (!m_pendingSession.isEmpty())
+        QTimer::singleShot(0, this, &MainWindow::restoreNextSessionFile);
     if (!missing.isEmpty())
         m_statusBar->showNote(
             tr("上次打开的文件已不存在，未能重新打开：%1").arg(missing.join(tr("、"))), NoticeMs);
+}
+
+void MainWindow::restoreNextSessionFile()
+{
+    if (m_pendingSession.isEmpty())
+        return;
+    const PendingSessionFile file = m_pendingSession.takeFirst();
+    if (!m_pendingSession.isEmpty())
+        QTimer::singleShot(0, this, &MainWindow::restoreNextSessionFile);
+    if (documentWithFile(file.path)) // opened meanwhile, by hand or handed over
+        return;
+    const int at = file.before ? indexOf(file.before) : int(m_documents.size());
+    Document *document = addDocument(false, at);
+    if (!document->controller()->openFile(file.path)) {
+        removeDocument(document);
+        return;
+    }
+    placeAsRemembered(document, file.caretLine, file.firstVisibleLine);
 }
 
 void MainWindow::rememberSession(const Document *shown)
@@ -488,7 +533,15 @@ void MainWindow::rememberSession(const Document *shown)
     // Files only: a text never saved goes through the close prompt or the recovery copy.
     QList<Settings::SessionFile> files;
     int current = 0;
+    // A window closed before its session was all read back keeps the rest, in its place.
+    const auto addPending = [this, &files](const Document *before) {
+        for (const PendingSessionFile &file : std::as_const(m_pendingSession)) {
+            if (file.before == before)
+                files.append({file.path, file.caretLine, file.firstVisibleLine});
+        }
+    };
     for (const auto &document : m_documents) {
+        addPending(document.get());
         const QString path = document->controller()->filePath();
         if (path.isEmpty())
             continue;
@@ -497,5 +550,6 @@ void MainWindow::rememberSession(const Document *shown)
         SourceEditor *editor = document->editor();
         files.append({path, editor->caretLine(), editor->firstVisibleLine()});
     }
+    addPending(nullptr);
     m_settings->setSession(files, current);
 }
