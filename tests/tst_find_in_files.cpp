@@ -3,6 +3,7 @@
 
 #include "app/MainWindow.h"
 #include "core/ActionIds.h"
+#include "document/Document.h"
 #include "document/DocumentController.h"
 #include "document/FindInFilesPanel.h"
 #include "ScriptedUiServices.h"
@@ -54,6 +55,7 @@ private slots:
     void saysWhatIsWrongWithTheFields();
     void theWindowOpensAHitInATab();
     void closingWhileSearchingIsQuiet();
+    void openFilesChangeInTheirBuffers();
 
 private:
     std::unique_ptr<QTemporaryDir> m_site;
@@ -177,6 +179,47 @@ void FindInFilesTest::closingWhileSearchingIsQuiet()
     QVERIFY(panel->isSearching());
     panel.reset(); // the workers stop, and nothing reaches the panel that is gone
     QTest::qWait(50);
+}
+
+void FindInFilesTest::openFilesChangeInTheirBuffers()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    const QString index = m_site->filePath(u"index.asp"_s);
+    QVERIFY(window.openInTab(index));
+    window.editor()->insertSnippet(u"<p>电话：未保存</p>"_s); // only in the editor
+    QVERIFY(window.openInTab(m_site->filePath(u"news/a.htm"_s)));
+    trigger(window, ActionId::FindInFiles);
+    auto *panel = window.findInFilesDock()->findChild<FindInFilesPanel *>();
+    QSignalSpy finished(panel, &FindInFilesPanel::searchFinished);
+
+    // The open tabs: their texts as the editor holds them, unsaved lines too.
+    panel->setWhere(FindInFilesPanel::Where::OpenTabs);
+    panel->setSearchText(u"电话"_s);
+    panel->startSearch();
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(topLevelTexts(panel->results()),
+             QStringList({u"%1（2 处，GBK）"_s.arg(QDir::toNativeSeparators(index)),
+                          u"%1（1 处，UTF-8）"_s.arg(
+                              QDir::toNativeSeparators(m_site->filePath(u"news/a.htm"_s)))}));
+
+    // A folder: open files are replaced in the editor, one undo step each, the disk untouched.
+    panel->setFolder(m_site->path());
+    panel->setReplaceText(u"热线"_s);
+    panel->startSearch();
+    QVERIFY(finished.wait(10000));
+    panel->previewReplace();
+    QCOMPARE(topLevelTexts(panel->results()),
+             QStringList({u"index.asp：在编辑器中替换 2 处"_s,
+                          u"news%1a.htm：在编辑器中替换 1 处"_s.arg(QDir::separator())}));
+    panel->confirmReplace();
+    QVERIFY(panel->messageText().contains(u"2 个打开的文件在编辑器中替换"_s));
+    QCOMPARE(readFile(index), m_gbkPage);
+    QCOMPARE(readFile(m_site->filePath(u"news/a.htm"_s)), m_utf8Page);
+    QCOMPARE(window.editor()->utf8Text(), u"<p>联系热线 010-1234</p>\n"_s.toUtf8());
+    window.editor()->undo();
+    QCOMPARE(window.editor()->utf8Text(), m_utf8Page);
+    QVERIFY(window.documentAt(0)->editor()->utf8Text().contains(u"热线：未保存"_s.toUtf8()));
 }
 
 QTEST_MAIN(FindInFilesTest)

@@ -288,6 +288,17 @@ void MainWindow::findInFiles()
         connect(panel, &FindInFilesPanel::filesWritten, this, [this](const QStringList &paths) {
             m_statusBar->showNote(tr("已改写 %1 个文件").arg(paths.size()), NoticeMs);
         });
+        connect(panel, &FindInFilesPanel::chooseFolderRequested, this, [this, panel] {
+            const std::optional<QString> folder =
+                m_ui->chooseFolder(this, tr("选择要搜索的文件夹"), panel->folder());
+            if (folder)
+                panel->setFolder(*folder);
+        });
+        panel->setOpenDocuments(
+            [this] { return openTexts(); },
+            [this](const QString &path, const TextSearch &search, const QString &replacement) {
+                return replaceInOpenDocument(path, search, replacement);
+            });
         // Where the current page is: the folder searched unless the user picks another.
         panel->setFolder(m_document->folder().isEmpty() ? QDir::currentPath()
                                                         : m_document->folder());
@@ -299,6 +310,37 @@ void MainWindow::findInFiles()
     m_findInFiles->show();
     m_findInFiles->raise();
     panel->focusSearch();
+}
+
+QList<FindInFilesPanel::OpenText> MainWindow::openTexts() const
+{
+    QList<FindInFilesPanel::OpenText> texts;
+    for (const auto &document : m_documents) {
+        const DocumentController *controller = document->controller();
+        if (controller->filePath().isEmpty() || controller->isLoading())
+            continue;
+        texts.append({controller->filePath(), QString::fromUtf8(document->editor()->utf8Text()),
+                      controller->encoding()});
+    }
+    return texts;
+}
+
+qsizetype MainWindow::replaceInOpenDocument(const QString &path, const TextSearch &search,
+                                            const QString &replacement)
+{
+    Document *document = documentWithFile(path);
+    if (!document || document->controller()->isLoading())
+        return -1;
+    SourceEditor *editor = document->editor();
+    const QString text = QString::fromUtf8(editor->utf8Text());
+    const TextSearch::ReplaceAll result = search.replaceAll(text, replacement);
+    if (result.count == 0)
+        return 0;
+    // One edit, so one undo step; the editor counts UTF-8 bytes.
+    const qint64 start = text.left(result.span.start).toUtf8().size();
+    const qint64 end = start + text.mid(result.span.start, result.span.length).toUtf8().size();
+    editor->replaceRange(start, end, result.replaced, SourceEditor::Caret::AtStart);
+    return result.count;
 }
 
 void MainWindow::openFound(const QString &path, qsizetype offset, qsizetype length)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/DialogContext.h"
+#include "document/FindInFilesPanel.h"
 #include "toolkit/CommandRegistry.h"
 
 #include <QMainWindow>
@@ -130,6 +131,10 @@ private:
     void checkMarkup();
     void toggleLivePreview();
     void findInFiles();
+    // The open documents' texts for the search across files, and a replace-all in one of them.
+    QList<FindInFilesPanel::OpenText> openTexts() const;
+    qsizetype replaceInOpenDocument(const QString &path, const TextSearch &search,
+                                    const QString &replacement);
     // Opens a file found by the search across files, the match selected.
     void openFound(const QString &path, qsizetype offset, qsizetype length);
     // What the snippet dialogs work on: the current document.

@@ -177,10 +177,16 @@ FileResult searchFile(const QString &path, const TextSearch &search, qint64 size
         result.reason = skipReason(Skipped::Lossy, loaded.document.encoding.displayName());
         return result;
     }
-    const QString text = QString::fromUtf8(loaded.document.utf8);
+    result.hits = hitsIn(QString::fromUtf8(loaded.document.utf8), search, maxHits);
+    return result;
+}
+
+QList<Hit> hitsIn(const QString &text, const TextSearch &search, int maxHits)
+{
+    QList<Hit> hits;
     const QList<SearchMatch> matches = search.matches(text, 0, -1, maxHits);
     if (matches.isEmpty())
-        return result;
+        return hits;
     const QList<qsizetype> starts = lineStarts(text);
     int line = 0;
     for (const SearchMatch &match : matches) {
@@ -193,9 +199,9 @@ FileResult searchFile(const QString &path, const TextSearch &search, qint64 size
         hit.length = match.length;
         hit.lineText = lineAt(text, starts, line);
         hit.inLine = match.start - starts[line];
-        result.hits.append(hit);
+        hits.append(hit);
     }
-    return result;
+    return hits;
 }
 
 FileChange planReplace(const QString &path, const DiskStamp &searched, const TextSearch &search,
@@ -217,8 +223,18 @@ FileChange planReplace(const QString &path, const DiskStamp &searched, const Tex
         change.problem = skipReason(Skipped::Lossy, loaded.document.encoding.displayName());
         return change;
     }
-    change.encoding = loaded.document.encoding;
-    const QString text = QString::fromUtf8(loaded.document.utf8);
+    FileChange planned = planTextReplace(path, QString::fromUtf8(loaded.document.utf8),
+                                         loaded.document.encoding, search, replacement);
+    planned.stamp = change.stamp;
+    return planned;
+}
+
+FileChange planTextReplace(const QString &path, const QString &text, const TextEncoding &encoding,
+                           const TextSearch &search, const QString &replacement)
+{
+    FileChange change;
+    change.path = path;
+    change.encoding = encoding;
     const TextSearch::ReplaceAll replaced = search.replaceAll(text, replacement);
     change.count = replaced.count;
     if (replaced.count == 0)

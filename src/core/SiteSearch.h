@@ -68,6 +68,9 @@ struct FileResult
     QString reason; // for a skipped file, in words
 };
 
+// The matches in a decoded text with their lines, at most `maxHits` of them.
+QList<Hit> hitsIn(const QString &text, const TextSearch &search, int maxHits = 10000);
+
 // Searches one file. At most `maxHits` hits are kept (the count of the rest is not).
 FileResult searchFile(const QString &path, const TextSearch &search,
                       qint64 sizeLimit = DefaultSizeLimit, int maxHits = 10000);
@@ -77,11 +80,17 @@ struct FileChange
 {
     QString path;
     TextEncoding encoding;
-    DiskStamp stamp;     // the file the change was planned from
-    qsizetype count = 0; // matches replaced
-    QByteArray utf8;     // the new text
-    QString problem;     // not empty: this file is not written, and why
+    DiskStamp stamp;       // the file the change was planned from
+    qsizetype count = 0;   // matches replaced
+    QByteArray utf8;       // the new text
+    QString problem;       // not empty: this file is not written, and why
+    bool inBuffer = false; // open in the editor: changed there, not on disk
 };
+
+// The change replace-all makes in a text that is to be saved in `encoding`; refused when the
+// new text holds characters the encoding lacks.
+FileChange planTextReplace(const QString &path, const QString &text, const TextEncoding &encoding,
+                           const TextSearch &search, const QString &replacement);
 
 // The change replace-all makes in `path`: the file read again, refused when it changed on
 // disk since `searched` (search again first) or when the new text holds characters the file's

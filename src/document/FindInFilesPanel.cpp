@@ -1,6 +1,7 @@
 #include "document/FindInFilesPanel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -110,8 +111,36 @@ void FindInFilesPanel::buildLayout()
     };
     field(m_searchEdit, "searchEdit", tr("查找(&N)："));
     field(m_replaceEdit, "replaceEdit", tr("替换为(&P)："));
-    field(m_folderEdit, "folderEdit", tr("文件夹(&D)："));
+    m_whereBox = new QComboBox(this);
+    m_whereBox->setObjectName(u"whereBox"_s);
+    m_whereBox->addItem(tr("站点"), int(Where::Site));
+    m_whereBox->addItem(tr("文件夹"), int(Where::Folder));
+    m_whereBox->addItem(tr("打开的标签页"), int(Where::OpenTabs));
+    auto *whereCaption = new QLabel(tr("范围(&R)："), this);
+    whereCaption->setBuddy(m_whereBox);
+    form->addRow(whereCaption, m_whereBox);
+    m_folderEdit = new QLineEdit(this);
+    m_folderEdit->setObjectName(u"folderEdit"_s);
+    m_browseButton = new QPushButton(tr("浏览(&B)..."), this);
+    m_browseButton->setObjectName(u"browseButton"_s);
+    m_browseButton->setAccessibleDescription(tr("选择要搜索的文件夹"));
+    connect(m_browseButton, &QPushButton::clicked, this, &FindInFilesPanel::chooseFolderRequested);
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(m_folderEdit, 1);
+    folderRow->addWidget(m_browseButton);
+    auto *folderCaption = new QLabel(tr("文件夹(&D)："), this);
+    folderCaption->setBuddy(m_folderEdit);
+    form->addRow(folderCaption, folderRow);
     field(m_patternsEdit, "patternsEdit", tr("文件类型(&T)："));
+    m_whereBox->setCurrentIndex(int(Where::Folder));
+    connect(m_whereBox, &QComboBox::currentIndexChanged, this, [this] {
+        const Where chosen = where();
+        m_folderEdit->setEnabled(chosen == Where::Folder);
+        m_browseButton->setEnabled(chosen == Where::Folder);
+        m_patternsEdit->setEnabled(chosen != Where::OpenTabs);
+        if (chosen == Where::Site)
+            m_folderEdit->setText(QDir::toNativeSeparators(m_siteFolder));
+    });
     m_patternsEdit->setText(SiteSearch::webFilePatterns().join(u' '));
     connect(m_searchEdit, &QLineEdit::returnPressed, this, &FindInFilesPanel::startSearch);
 
@@ -163,14 +192,57 @@ void FindInFilesPanel::buildLayout()
     updateButtons();
 }
 
+void FindInFilesPanel::setWhere(Where where)
+{
+    m_whereBox->setCurrentIndex(m_whereBox->findData(int(where)));
+}
+
+FindInFilesPanel::Where FindInFilesPanel::where() const
+{
+    return Where(m_whereBox->currentData().toInt());
+}
+
+void FindInFilesPanel::setSiteFolder(const QString &folder)
+{
+    m_siteFolder = folder;
+    if (where() == Where::Site)
+        m_folderEdit->setText(QDir::toNativeSeparators(folder));
+}
+
+void FindInFilesPanel::setOpenDocuments(std::function<QList<OpenText>()> texts,
+                                        BufferReplacer replacer)
+{
+    m_openTexts = std::move(texts);
+    m_bufferReplacer = std::move(replacer);
+}
+
+QList<FindInFilesPanel::OpenText> FindInFilesPanel::openTexts() const
+{
+    return m_openTexts ? m_openTexts() : QList<OpenText>();
+}
+
 void FindInFilesPanel::setFolder(const QString &folder)
 {
+    setWhere(Where::Folder);
     m_folderEdit->setText(QDir::toNativeSeparators(folder));
 }
 
 QString FindInFilesPanel::folder() const
 {
     return QDir::fromNativeSeparators(m_folderEdit->text().trimmed());
+}
+
+QString FindInFilesPanel::searchedFolder() const
+{
+    switch (where()) {
+    case Where::Site:
+        return m_siteFolder;
+    case Where::Folder:
+        return folder();
+    case Where::OpenTabs:
+        break;
+    }
+    return {};
 }
 
 void FindInFilesPanel::setSearchText(const QString &text)
@@ -213,7 +285,7 @@ void FindInFilesPanel::setMessage(const QString &text)
 
 QString FindInFilesPanel::shownPath(const QString &path) const
 {
-    const QString root = folder();
+    const QString root = searchedFolder();
     const QString relative = root.isEmpty() ? path : QDir(root).relativeFilePath(path);
     return QDir::toNativeSeparators(relative.startsWith(u"../"_s) ? path : relative);
 }
@@ -239,8 +311,13 @@ void FindInFilesPanel::startSearch()
         setMessage(tr("正则表达式有误：%1").arg(search.errorString()));
         return;
     }
-    if (folder().isEmpty() || !QFileInfo(folder()).isDir()) {
-        setMessage(tr("文件夹“%1”不存在").arg(m_folderEdit->text()));
+    if (where() == Where::Site && m_siteFolder.isEmpty()) {
+        setMessage(tr("还没有打开站点：请先打开站点文件夹，或选择别的范围"));
+        return;
+    }
+    const QString root = searchedFolder();
+    if (where() != Where::OpenTabs && (root.isEmpty() || !QFileInfo(root).isDir())) {
+        setMessage(tr("文件夹“%1”不存在").arg(QDir::toNativeSeparators(root)));
         return;
     }
     m_search = search;
@@ -250,12 +327,32 @@ void FindInFilesPanel::startSearch()
     m_skippedGroup = nullptr;
     m_hitCount = 0;
     m_skippedCount = 0;
+    if (where() == Where::OpenTabs) {
+        searchOpenTexts(search);
+        return;
+    }
     SiteSearch::Scope scope;
-    scope.folders = {folder()};
+    scope.folders = {root};
     scope.patterns = m_patternsEdit->text().split(u' ', Qt::SkipEmptyParts);
     setMessage(tr("正在搜索…"));
     m_run.start(scope, search);
     updateButtons();
+}
+
+void FindInFilesPanel::searchOpenTexts(const TextSearch &search)
+{
+    // Texts already in memory: searched here, at once, as the editor holds them.
+    for (const OpenText &open : openTexts()) {
+        SiteSearch::FileResult result;
+        result.path = open.path;
+        result.encoding = open.encoding;
+        result.hits = SiteSearch::hitsIn(open.text, search);
+        if (!result.hits.isEmpty())
+            addResult(result);
+    }
+    setMessage(tr("找到 %1 处，在 %2 个文件中").arg(m_hitCount).arg(m_found.size()));
+    updateButtons();
+    emit searchFinished();
 }
 
 void FindInFilesPanel::stopSearch()
@@ -320,15 +417,32 @@ void FindInFilesPanel::previewReplace()
     m_results->clear();
     m_skippedGroup = nullptr;
     qsizetype total = 0;
+    // A file open in the editor is changed there: its text as it is now, not the disk's.
+    QHash<QString, OpenText> open;
+    for (OpenText &text : openTexts()) {
+        if (!text.path.isEmpty())
+            open.insert(QFileInfo(text.path).absoluteFilePath(), std::move(text));
+    }
     for (const SiteSearch::FileResult &result : std::as_const(m_found)) {
         if (result.skipped != SiteSearch::Skipped::No)
             continue;
-        SiteSearch::FileChange change =
-            SiteSearch::planReplace(result.path, result.stamp, m_search, m_replaceEdit->text());
+        const auto inEditor = open.constFind(QFileInfo(result.path).absoluteFilePath());
+        SiteSearch::FileChange change;
+        if (inEditor != open.cend()) {
+            change = SiteSearch::planTextReplace(result.path, inEditor->text, inEditor->encoding,
+                                                 m_search, m_replaceEdit->text());
+            change.inBuffer = true;
+        } else {
+            change =
+                SiteSearch::planReplace(result.path, result.stamp, m_search, m_replaceEdit->text());
+        }
         auto *item = new QTreeWidgetItem(m_results);
         item->setData(0, PathRole, change.path);
         if (change.problem.isEmpty()) {
-            item->setText(0, tr("%1：替换 %2 处").arg(shownPath(change.path)).arg(change.count));
+            item->setText(0,
+                          (change.inBuffer ? tr("%1：在编辑器中替换 %2 处") : tr("%1：替换 %2 处"))
+                              .arg(shownPath(change.path))
+                              .arg(change.count));
             item->setCheckState(0, Qt::Checked);
             total += change.count;
         } else {
@@ -346,27 +460,42 @@ void FindInFilesPanel::previewReplace()
 void FindInFilesPanel::confirmReplace()
 {
     QList<SiteSearch::FileChange> chosen;
+    QStringList inEditor;
+    QList<std::pair<QString, QString>> notInEditor;
     for (int i = 0; i < m_planned.size() && i < m_results->topLevelItemCount(); ++i) {
-        if (m_results->topLevelItem(i)->checkState(0) == Qt::Checked)
-            chosen.append(m_planned[i]);
+        if (m_results->topLevelItem(i)->checkState(0) != Qt::Checked)
+            continue;
+        const SiteSearch::FileChange &change = m_planned[i];
+        if (!change.inBuffer) {
+            chosen.append(change);
+        } else if (m_bufferReplacer &&
+                   m_bufferReplacer(change.path, m_search, m_replaceEdit->text()) >= 0) {
+            inEditor << change.path;
+        } else {
+            notInEditor.append({change.path, tr("文件已经关闭，请重新搜索")});
+        }
     }
     const QString undo =
         QDir(m_undoRoot).filePath(QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss-zzz"_s));
-    const SiteSearch::ReplaceOutcome outcome = SiteSearch::applyReplace(chosen, undo);
+    const SiteSearch::ReplaceOutcome outcome =
+        chosen.isEmpty() ? SiteSearch::ReplaceOutcome{} : SiteSearch::applyReplace(chosen, undo);
     m_planned.clear();
     m_found.clear();
     m_results->clear();
     m_hitCount = 0;
-    for (const auto &[path, reason] : outcome.notWritten) {
+    const QList<std::pair<QString, QString>> notDone = outcome.notWritten + notInEditor;
+    for (const auto &[path, reason] : notDone) {
         auto *item = new QTreeWidgetItem(m_results);
         item->setText(0, tr("%1：没有改写，%2").arg(shownPath(path), reason));
         item->setData(0, PathRole, path);
     }
     if (!outcome.written.isEmpty())
         m_lastUndo = outcome.undoFolder;
-    setMessage(tr("已改写 %1 个文件，%2 个没有改写")
-                   .arg(outcome.written.size())
-                   .arg(outcome.notWritten.size()));
+    QString message =
+        tr("已改写 %1 个文件，%2 个没有改写").arg(outcome.written.size()).arg(notDone.size());
+    if (!inEditor.isEmpty())
+        message += tr("；%1 个打开的文件在编辑器中替换，可在其中撤消").arg(inEditor.size());
+    setMessage(message);
     updateButtons();
     if (!outcome.written.isEmpty())
         emit filesWritten(outcome.written);

@@ -4,7 +4,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,9 +22,34 @@ class FindInFilesPanel : public QWidget
     Q_OBJECT
 
 public:
+    // What a search covers.
+    enum class Where
+    {
+        Site,     // the site folder
+        Folder,   // the folder in the field
+        OpenTabs, // the texts of the open documents, as they are in the editor
+    };
+    // An open document's text as the editor holds it.
+    struct OpenText
+    {
+        QString path;
+        QString text;
+        TextEncoding encoding;
+    };
+    // Replaces every match in the open document of `path`, as one undo step; the count, or -1
+    // when the file is no longer open.
+    using BufferReplacer = std::function<qsizetype(const QString &path, const TextSearch &search,
+                                                   const QString &replacement)>;
+
     explicit FindInFilesPanel(QWidget *parent = nullptr);
     ~FindInFilesPanel() override;
 
+    void setWhere(Where where);
+    Where where() const;
+    // The site searched by Where::Site; empty when no site is open.
+    void setSiteFolder(const QString &folder);
+    // Files open in the editor are searched and replaced in their buffers, never on disk.
+    void setOpenDocuments(std::function<QList<OpenText>()> texts, BufferReplacer replacer);
     void setFolder(const QString &folder);
     QString folder() const;
     void setSearchText(const QString &text);
@@ -50,6 +78,8 @@ signals:
     // Files were rewritten on disk (replace or undo).
     void filesWritten(const QStringList &paths);
     void searchFinished();
+    // 浏览... was pressed: the window asks for a folder and calls setFolder().
+    void chooseFolderRequested();
 
 private:
     void buildLayout();
@@ -58,10 +88,16 @@ private:
     void updateButtons();
     QString shownPath(const QString &path) const;
     void activate(QTreeWidgetItem *item);
+    void searchOpenTexts(const TextSearch &search);
+    QList<OpenText> openTexts() const;
+    // The folder the search goes through, for the scope chosen.
+    QString searchedFolder() const;
 
     QLineEdit *m_searchEdit = nullptr;
     QLineEdit *m_replaceEdit = nullptr;
+    QComboBox *m_whereBox = nullptr;
     QLineEdit *m_folderEdit = nullptr;
+    QPushButton *m_browseButton = nullptr;
     QLineEdit *m_patternsEdit = nullptr;
     QCheckBox *m_caseCheck = nullptr;
     QCheckBox *m_wordCheck = nullptr;
@@ -79,6 +115,9 @@ private:
     TextSearch m_search; // the search the results come from
     QList<SiteSearch::FileResult> m_found;
     QList<SiteSearch::FileChange> m_planned;
+    QString m_siteFolder;
+    std::function<QList<OpenText>()> m_openTexts;
+    BufferReplacer m_bufferReplacer;
     QString m_undoRoot;
     QString m_lastUndo;
     int m_hitCount = 0;
