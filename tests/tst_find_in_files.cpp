@@ -129,6 +129,20 @@ void FindInFilesTest::replacesOnlyTheTickedFilesAndUndoes()
     panel.findChild<QPushButton *>(u"undoButton"_s)->click();
     QCOMPARE(readFile(m_site->filePath(u"index.asp"_s)), m_gbkPage);
     QVERIFY(!panel.findChild<QPushButton *>(u"undoButton"_s)->isEnabled());
+
+    // The originals are kept for the last replace-all only, and while the panel lives.
+    const auto kept = [this] {
+        return QDir(m_undo->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
+    for (int round = 0; round < 2; ++round) {
+        panel.setSearchText(round == 0 ? u"010-1234"_s : u"020-电话"_s);
+        panel.setReplaceText(round == 0 ? u"020-电话"_s : u"010-1234"_s);
+        panel.startSearch();
+        QVERIFY(finished.wait(10000));
+        panel.previewReplace();
+        panel.confirmReplace();
+        QCOMPARE(kept(), 1);
+    }
 }
 
 void FindInFilesTest::saysWhatIsWrongWithTheFields()
@@ -179,6 +193,21 @@ void FindInFilesTest::closingWhileSearchingIsQuiet()
     QVERIFY(panel->isSearching());
     panel.reset(); // the workers stop, and nothing reaches the panel that is gone
     QTest::qWait(50);
+
+    // A panel that goes takes the originals it kept with it.
+    panel = std::make_unique<FindInFilesPanel>();
+    panel->setUndoRoot(m_undo->path());
+    panel->setFolder(m_site->path());
+    panel->setSearchText(u"010-1234"_s);
+    panel->setReplaceText(u"020"_s);
+    QSignalSpy finished(panel.get(), &FindInFilesPanel::searchFinished);
+    panel->startSearch();
+    QVERIFY(finished.wait(10000));
+    panel->previewReplace();
+    panel->confirmReplace();
+    QCOMPARE(QDir(m_undo->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    panel.reset();
+    QVERIFY(QDir(m_undo->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
 void FindInFilesTest::openFilesChangeInTheirBuffers()

@@ -97,6 +97,9 @@ FindInFilesPanel::~FindInFilesPanel()
     // A search still running ends here, with nothing more said to a panel that is going.
     disconnect(&m_run, nullptr, this, nullptr);
     m_run.stop();
+    // The originals kept for 撤消全部替换 live as long as the panel that can put them back.
+    if (!m_lastUndo.isEmpty())
+        QDir(m_lastUndo).removeRecursively();
 }
 
 void FindInFilesPanel::buildLayout()
@@ -489,8 +492,12 @@ void FindInFilesPanel::confirmReplace()
         item->setText(0, tr("%1：没有改写，%2").arg(shownPath(path), reason));
         item->setData(0, PathRole, path);
     }
-    if (!outcome.written.isEmpty())
+    if (!outcome.written.isEmpty()) {
+        // Only the last replace-all can be undone: the originals of the one before go.
+        if (!m_lastUndo.isEmpty())
+            QDir(m_lastUndo).removeRecursively();
         m_lastUndo = outcome.undoFolder;
+    }
     QString message =
         tr("已改写 %1 个文件，%2 个没有改写").arg(outcome.written.size()).arg(notDone.size());
     if (!inEditor.isEmpty())
