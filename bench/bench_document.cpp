@@ -1,6 +1,7 @@
 // Opening a large GBK page and typing into it, side by side with the raw cost of the same
 // work: reading the bytes and decoding them. The ratios are the result.
 #include "app/MainWindow.h"
+#include "BenchKit.h"
 #include "core/DocumentFile.h"
 #include "document/DocumentController.h"
 #include "document/RecoveryKeeper.h"
@@ -19,19 +20,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+using namespace BenchKit;
 
-QByteArray gbkPage(qsizetype size)
-{
-    // A line of markup with Chinese text, repeated.
-    const QByteArray line = "<tr><td class=\"c\">\xB1\xED\xB8\xF1 \xC4\xDA\xC8\xDD</td>"
-                            "<td>item 0123456789</td></tr>\r\n";
-    QByteArray page;
-    page.reserve(size + line.size());
-    while (page.size() < size)
-        page += line;
-    return page;
-}
+namespace {
 
 template <typename F> double bestOf(int runs, F &&work)
 {
@@ -84,28 +75,6 @@ double typingCost(MainWindow &window, int keys = 500)
         }
     });
     return ms * 1000.0 / keys; // microseconds per keystroke
-}
-
-// Resident memory in MB, now (VmRSS) or at its peak since the last reset (VmHWM, reset through
-// clear_refs; Linux).
-void resetPeakMemory()
-{
-    QFile refs(u"/proc/self/clear_refs"_s);
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-double memoryMb(const char *key)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toDouble() /
-                   1024.0;
-    }
-    return 0;
 }
 
 struct LoadTimes
@@ -223,7 +192,7 @@ void openAndSaveTable(QTemporaryDir &dir, ScriptedUiServices &ui)
                     LoadResult result = DocumentFile::load(path);
                     window.editor()->loadUtf8(result.document.utf8);
                 });
-                wholePeak = memoryMb("VmHWM:");
+                wholePeak = statusMb("VmHWM:");
             }
             LoadTimes best{1e300, 1e300, 1e300, 1e300};
             double peak = 0;
@@ -237,7 +206,7 @@ void openAndSaveTable(QTemporaryDir &dir, ScriptedUiServices &ui)
                     window.document()->setBackgroundLoadSize(qint64(1) << 40);
                 window.show();
                 QCoreApplication::processEvents();
-                const double before = memoryMb("VmRSS:");
+                const double before = statusMb("VmRSS:");
                 resetPeakMemory();
                 const LoadTimes times = openLikeAUser(window, path);
                 best.answers = std::min(best.answers, times.answers);
@@ -246,7 +215,7 @@ void openAndSaveTable(QTemporaryDir &dir, ScriptedUiServices &ui)
                 best.longestEvent = std::min(best.longestEvent, times.longestEvent);
                 if (run > 0)
                     continue;
-                peak = memoryMb("VmHWM:");
+                peak = statusMb("VmHWM:");
                 base = before;
                 // The editor's own buffer: the text and a style byte for each of its bytes.
                 const double text = window.editor()->utf8Text().size() / 1048576.0;

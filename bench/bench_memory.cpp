@@ -6,6 +6,7 @@
 // the page open and nothing freed, for heaptrack, whose "leaked" list is then what the open
 // document holds: heaptrack ./bench/bench_memory; heaptrack_print -l <file>.
 #include "app/MainWindow.h"
+#include "BenchKit.h"
 #include "document/DocumentController.h"
 #include "ScriptedUiServices.h"
 #include "toolkit/SourceEditor.h"
@@ -22,37 +23,9 @@
 
 using namespace Qt::StringLiterals;
 
+using namespace BenchKit;
+
 namespace {
-
-QByteArray gbkPage(qsizetype size)
-{
-    // A line of markup with Chinese text, repeated (as the document benchmark writes it).
-    const QByteArray line = "<tr><td class=\"c\">\xB1\xED\xB8\xF1 \xC4\xDA\xC8\xDD</td>"
-                            "<td>item 0123456789</td></tr>\r\n";
-    QByteArray page;
-    page.reserve(size + line.size());
-    while (page.size() < size)
-        page += line;
-    return page;
-}
-
-// A figure of /proc/self/status, in MB.
-double statusMb(QByteArrayView key)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-double residentMb()
-{
-    return statusMb("VmRSS:");
-}
 
 struct Heap
 {

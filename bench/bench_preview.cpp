@@ -1,6 +1,7 @@
 // What the live preview costs: resident memory once the window is up, then after the preview
 // first opens and draws a page, and how long that first opening takes.
 #include "app/MainWindow.h"
+#include "BenchKit.h"
 #include "core/ActionIds.h"
 #include "document/LivePreviewPane.h"
 #include "document/PreviewEngineLoader.h"
@@ -18,22 +19,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// VmRSS of this process, in MB (the engine's own processes come on top).
-double residentMb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').constFirst().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-} // namespace
+using namespace BenchKit;
 
 int main(int argc, char **argv)
 {

@@ -2,6 +2,7 @@
 // one page opened alone, the time a switch of tabs takes to show the new tab, and a start with
 // a session of 20 pages against an empty start. Ratios are the result.
 #include "app/MainWindow.h"
+#include "BenchKit.h"
 #include "document/DocumentController.h"
 #include "ScriptedUiServices.h"
 #include "toolkit/Settings.h"
@@ -17,30 +18,9 @@
 
 using namespace Qt::StringLiterals;
 
+using namespace BenchKit;
+
 namespace {
-
-QByteArray gbkPage(qsizetype size, int n)
-{
-    const QByteArray line = "<tr><td class=\"c\">\xB1\xED\xB8\xF1 \xC4\xDA\xC8\xDD " +
-                            QByteArray::number(n) + "</td><td>item 0123456789</td></tr>\r\n";
-    QByteArray page;
-    page.reserve(size + line.size());
-    while (page.size() < size)
-        page += line;
-    return page;
-}
-
-double residentMb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 // Lets the window finish what it queued (background loads, painting).
 void settle(int ms = 50)
@@ -69,7 +49,8 @@ int main(int argc, char *argv[])
     for (int i = 0; i < Pages; ++i) {
         const QString path = dir.filePath(u"page%1.htm"_s.arg(i));
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(gbkPage(100 << 10, i)) < 0)
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(gbkPage(100 << 10, QByteArray::number(i))) < 0)
             return 1;
         paths << path;
     }
