@@ -52,6 +52,7 @@ private slots:
     void triggerKeysOpenTheList_data();
     void triggerKeysOpenTheList();
     void chosenElementThenClosingTag();
+    void typedTagClosesWithTheListOpen();
     void attributeIsOneUndoStep();
     void endTagOfferedAfterSlash();
     void ctrlSpaceInCss();
@@ -130,6 +131,18 @@ void CompletionWidgetTest::chosenElementThenClosingTag()
     // The end tag is a step of its own: undo takes it back first.
     m_editor->undo();
     QCOMPARE(textOf(m_editor), u"<table>"_s);
+}
+
+void CompletionWidgetTest::typedTagClosesWithTheListOpen()
+{
+    // The list opened by '<' is still open while the name is typed out.
+    QTest::keyClicks(m_editor, u"<p><span"_s);
+    QVERIFY(m_editor->isCompletionListShown());
+    QTest::keyClicks(m_editor, u">"_s);
+    QVERIFY(!m_editor->isCompletionListShown());
+    QCOMPARE(withCaret(m_editor), u"<p><span>|</span></p>"_s);
+    QTest::keyClicks(m_editor, u"x"_s);
+    QCOMPARE(withCaret(m_editor), u"<p><span>x|</span></p>"_s);
 }
 
 void CompletionWidgetTest::attributeIsOneUndoStep()

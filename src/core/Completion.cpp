@@ -481,7 +481,14 @@ QStringList openElementsAt(QStringView text, qsizetype position)
 {
     position = std::clamp<qsizetype>(position, 0, text.size());
     const qsizetype floor = std::max<qsizetype>(0, position - EndTagReach);
-    const QString masked = MarkupCheck::maskAsp(text.mid(floor, position - floor));
+    // The scanner steps over ASP blocks itself; only branches (an Else, a Case) need the
+    // markup of the other branches blanked, which costs more.
+    const QStringView region = text.mid(floor, position - floor);
+    const bool branches =
+        region.contains(u"<%") && (region.contains(u"else", Qt::CaseInsensitive) ||
+                                   region.contains(u"case", Qt::CaseInsensitive));
+    const QString maskedCopy = branches ? MarkupCheck::maskAsp(region) : QString();
+    const QStringView masked = branches ? QStringView(maskedCopy) : region;
     static const QSet<QString> closedBySibling = {
         u"p"_s, u"li"_s, u"dt"_s, u"dd"_s, u"tr"_s, u"td"_s, u"th"_s, u"option"_s, u"optgroup"_s};
     QStringList stack;

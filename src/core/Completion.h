@@ -77,7 +77,7 @@ struct Result
 // Characters scanned back from the position to learn the place; the innermost open element
 // after "</" may look further back, up to EndTagReach.
 inline constexpr qsizetype Reach = 16 * 1024;
-inline constexpr qsizetype EndTagReach = 1024 * 1024;
+inline constexpr qsizetype EndTagReach = 64 * 1024;
 
 Result completionAt(QStringView text, qsizetype position, Language language);
 

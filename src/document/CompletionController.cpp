@@ -46,7 +46,9 @@ Stretch stretchAround(const SourceEditor *editor, qint64 caret, qint64 back, qin
 }
 
 constexpr char16_t TriggerKeys[] = u"</ =\"'.:";
-constexpr qint64 BytesPerChar = 3; // a character of the text is at most this many UTF-8 bytes
+constexpr qint64 BytesPerChar = 3;
+// Behind the caret only the rest of a tag and the next few words matter.
+constexpr qint64 AheadBytes = 4096; // a character of the text is at most this many UTF-8 bytes
 constexpr int SwatchSize = 12;
 constexpr int FirstSwatch = 1;
 
@@ -72,6 +74,38 @@ bool opensItself(const Completion::Result &result, QChar typed, QChar before)
     default:
         return false;
     }
+}
+
+// A quick look at the bytes just behind `end` that rules out most keystrokes at no cost: the
+// nearest '<' or '>' behind it is a '>' outside quotes, so the caret is in text, not in a
+// tag. Only then is the full place worked out.
+bool mayBeInTag(const SourceEditor *editor, qint64 end)
+{
+    constexpr qint64 Look = 2048;
+    const qint64 start = std::max<qint64>(0, end - Look);
+    const QByteArrayView bytes = editor->utf8Range(start, end);
+    int quotes = 0;
+    for (qsizetype i = bytes.size() - 1; i >= 0; --i) {
+        if (bytes[i] == '<')
+            return true;
+        if (bytes[i] == '>')
+            return quotes % 2 == 1;
+        if (bytes[i] == '"')
+            ++quotes;
+    }
+    return false;
+}
+
+// Whether the word before a typed '.' at `dot` is an object whose members we know.
+bool knownObjectBefore(const SourceEditor *editor, qint64 dot)
+{
+    const QByteArrayView bytes = editor->utf8Range(std::max<qint64>(0, dot - 32), dot);
+    qsizetype i = bytes.size();
+    while (i > 0 && (QChar::isLetterOrNumber(uchar(bytes[i - 1])) || bytes[i - 1] == '_'))
+        --i;
+    const QString word = QString::fromLatin1(bytes.sliced(i));
+    return CompletionWords::aspObjects().contains(word, Qt::CaseInsensitive) ||
+           !CompletionWords::javascriptMembers(word).isEmpty();
 }
 
 } // namespace
@@ -112,11 +146,15 @@ bool CompletionController::openList(QChar typed)
     if (!typed.isNull() && !QStringView(TriggerKeys).contains(typed))
         return false;
     const qint64 caret = m_editor->caretPosition();
+    // Keys typed in text most of the time: ruled out before any text is decoded.
+    if ((typed == u' ' || typed == u'=') && !mayBeInTag(m_editor, caret - 1))
+        return false;
+    if (typed == u'.' && !knownObjectBefore(m_editor, caret - 1))
+        return false;
     const Completion::Language language = m_editor->language() == SourceEditor::Language::Css
                                               ? Completion::Language::Css
                                               : Completion::Language::Html;
-    Stretch stretch = stretchAround(m_editor, caret, Completion::Reach * BytesPerChar,
-                                    Completion::Reach * BytesPerChar);
+    Stretch stretch = stretchAround(m_editor, caret, Completion::Reach * BytesPerChar, AheadBytes);
     Completion::Result result = Completion::completionAt(stretch.text, stretch.caret, language);
     if (result.context == Completion::Context::EndTag) {
         // The open elements may lie further back than the place needs.
@@ -179,11 +217,15 @@ void CompletionController::choose(int index)
 void CompletionController::closeTag()
 {
     const qint64 caret = m_editor->caretPosition();
-    const Stretch stretch = stretchAround(m_editor, caret, Completion::Reach * BytesPerChar,
-                                          Completion::Reach * BytesPerChar);
+    if (!mayBeInTag(m_editor, caret - 1))
+        return;
+    const Stretch stretch =
+        stretchAround(m_editor, caret, Completion::Reach * BytesPerChar, AheadBytes);
     const QString endTag = Completion::endTagToInsert(stretch.text, stretch.caret);
-    if (!endTag.isEmpty())
-        m_editor->replaceRange(caret, caret, endTag, SourceEditor::Caret::AtStart);
+    if (endTag.isEmpty())
+        return;
+    m_editor->cancelCompletionList(); // the tag's name is complete
+    m_editor->replaceRange(caret, caret, endTag, SourceEditor::Caret::AtStart);
 }
 
 QStringList CompletionController::addressFiles() const
