@@ -6,6 +6,7 @@
 #include "core/ActionIds.h"
 #include "core/FileFilters.h"
 #include "core/TextEncoding.h"
+#include "document/CompletionController.h"
 #include "document/Document.h"
 #include "document/DocumentController.h"
 #include "document/FindReplacePanel.h"
@@ -143,6 +144,8 @@ void MainWindow::wireDocument(Document *document)
     DocumentController *controller = document->controller();
     SourceEditor *editor = document->editor();
     const QPointer<Document> guard(document);
+    auto *completion = new CompletionController(editor, m_settings);
+    completion->setPagePath([controller] { return controller->filePath(); });
     connect(controller, &DocumentController::modifiedChanged, this, [this, document](bool on) {
         updateTab(document);
         if (document == m_current)

@@ -27,9 +27,21 @@ PreferencesDialog::PreferencesDialog(Settings *settings, QWidget *parent)
     m_restoreSession->setObjectName(u"restoreSessionCheck"_s);
     m_restoreSession->setToolTip(tr("不带文件启动时，重新打开上次退出时打开着的文件"));
     m_restoreSession->setChecked(settings->restoreSession());
+    m_completion = new QCheckBox(tr("输入时自动弹出补全列表"), this);
+    m_completion->setObjectName(u"completionCheck"_s);
+    m_completion->setToolTip(
+        tr("输入“<”、“</”、标签中的空格、“=”、ASP 对象后的“.”或 CSS 中的“:”时列出可用的词；"
+           "关闭后仍可按 Ctrl+Space 打开"));
+    m_completion->setChecked(settings->completionOpensItself());
+    m_closeTags = new QCheckBox(tr("自动补全结束标签"), this);
+    m_closeTags->setObjectName(u"closeTagsCheck"_s);
+    m_closeTags->setToolTip(tr("输入开始标签的“>”时，在光标后插入对应的结束标签"));
+    m_closeTags->setChecked(settings->closeTags());
     column->addWidget(m_tabBar);
     column->addWidget(m_newTab);
     column->addWidget(m_restoreSession);
+    column->addWidget(m_completion);
+    column->addWidget(m_closeTags);
     column->addStretch(1);
     column->addWidget(createOkCancelButtons(this).box);
     m_tabBar->setFocus();
@@ -40,5 +52,7 @@ void PreferencesDialog::accept()
     m_settings->setTabBarAlwaysShown(m_tabBar->isChecked());
     m_settings->setOpenInNewTab(m_newTab->isChecked());
     m_settings->setRestoreSession(m_restoreSession->isChecked());
+    m_settings->setCompletionOpensItself(m_completion->isChecked());
+    m_settings->setCloseTags(m_closeTags->isChecked());
     QDialog::accept();
 }

@@ -31,6 +31,8 @@ const QString MarkupPreviewShown = u"dialogs/markupPreview"_s;
 const QString TabBarAlwaysShown = u"tabs/alwaysShowBar"_s;
 const QString OpenInNewTab = u"tabs/openInNewTab"_s;
 const QString RestoreSession = u"session/restore"_s;
+const QString CompletionOpensItself = u"editing/completionOpensItself"_s;
+const QString CloseTags = u"editing/closeTags"_s;
 const QString SessionFiles = u"session/files"_s;
 const QString SessionPlaces = u"session/places"_s;
 const QString SessionCurrent = u"session/current"_s;
@@ -320,6 +322,26 @@ bool Settings::restoreSession() const
 void Settings::setRestoreSession(bool on)
 {
     store(Key::RestoreSession, on ? u"true"_s : u"false"_s);
+}
+
+bool Settings::completionOpensItself() const
+{
+    return readBool(load(Key::CompletionOpensItself)).value_or(true);
+}
+
+void Settings::setCompletionOpensItself(bool on)
+{
+    store(Key::CompletionOpensItself, on ? u"true"_s : u"false"_s);
+}
+
+bool Settings::closeTags() const
+{
+    return readBool(load(Key::CloseTags)).value_or(true);
+}
+
+void Settings::setCloseTags(bool on)
+{
+    store(Key::CloseTags, on ? u"true"_s : u"false"_s);
 }
 
 QList<Settings::SessionFile> Settings::sessionFiles() const

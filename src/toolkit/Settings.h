@@ -80,6 +80,14 @@ public:
     bool restoreSession() const;
     void setRestoreSession(bool on);
 
+    // The completion list opens by itself after the keys that start a word ('<', "</", ...);
+    // off: only Ctrl+Space opens it. On by default.
+    bool completionOpensItself() const;
+    void setCompletionOpensItself(bool on);
+    // Typing the '>' of a start tag puts its end tag behind the caret; on by default.
+    bool closeTags() const;
+    void setCloseTags(bool on);
+
     // One open file of the session: where the caret and the view were.
     struct SessionFile
     {

@@ -184,6 +184,7 @@ SourceEditor::SourceEditor(QWidget *parent)
     connect(this, &QsciScintillaBase::SCN_MODIFYATTEMPTRO, this,
             &SourceEditor::readOnlyEditAttempted);
     watchChanges();
+    watchCompletion();
     updateMarginWidth();
 }
 

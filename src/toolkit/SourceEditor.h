@@ -173,6 +173,18 @@ public:
     LineEnding lineEnding() const;
 
     void setLanguage(Language language);
+    Language language() const { return m_language; }
+
+    // The completion list under the caret (SourceEditorCompletion.cpp). The entries show in
+    // the order given; the `prefixBytes` before the caret are the word typed so far, which
+    // the list narrows on as typing goes on. Choosing an entry inserts nothing: the editor
+    // reports completionChosen and the caller puts in what it means.
+    void showCompletionList(qint64 prefixBytes, const QStringList &entries,
+                            const QList<int> &images = {});
+    bool isCompletionListShown() const;
+    void cancelCompletionList();
+    // An image for entries of the list (swatches), by id from 1.
+    void registerListImage(int id, const QImage &image);
 
     QColor backgroundColour() const { return m_paper; }
     void setBackgroundColour(const QColor &colour);
@@ -211,6 +223,10 @@ signals:
     void readOnlyEditAttempted();
     // The view scrolled up or down.
     void scrolledVertically();
+    // An entry of the completion list was chosen (index into the entries shown).
+    void completionChosen(int index);
+    // A character typed into the text (not pasted, not inserted by a command).
+    void characterTyped(QChar character);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -219,6 +235,7 @@ protected:
 private:
     void onModified(int position, int type, int length);
     void onUpdateUi(int updated);
+    void watchCompletion();
     void matchBraces();
     long countCharacters(long from, long to) const;
     void finishLoad(bool caretToStart = true);
