@@ -552,17 +552,27 @@ Report check(const QString &folder, const std::atomic_bool *stop,
         std::optional<Problem::Kind> kind;
         QString detail;
     };
+    // Pages of a folder link to the same few files: each path is resolved once per folder.
+    QHash<QString, Outcome> followed;
     const auto follow = [&](const QString &base, const QString &path) -> Outcome {
         if (path.isEmpty())
             return {base, std::nullopt, {}}; // "#name" or "?query": the page itself
+        const qsizetype slash = path.startsWith(u'/') ? 0 : base.lastIndexOf(u'/') + 1;
+        const QString key = base.left(slash) + u'\n' + path;
+        if (const auto it = followed.constFind(key); it != followed.cend())
+            return it.value();
+        Outcome outcome;
         const Target target = resolve(base, path);
         if (target.outside)
-            return {{}, Problem::Kind::Broken, tr("在站点文件夹之外")};
-        if (target.relative.isEmpty())
-            return {{}, Problem::Kind::Broken, {}};
-        if (!target.sameCase)
-            return {target.relative, Problem::Kind::CaseMismatch, target.relative};
-        return {target.relative, std::nullopt, {}};
+            outcome = {{}, Problem::Kind::Broken, tr("在站点文件夹之外")};
+        else if (target.relative.isEmpty())
+            outcome = {{}, Problem::Kind::Broken, {}};
+        else if (!target.sameCase)
+            outcome = {target.relative, Problem::Kind::CaseMismatch, target.relative};
+        else
+            outcome = {target.relative, std::nullopt, {}};
+        followed.insert(key, outcome);
+        return outcome;
     };
 
     QSet<QString> linked;
