@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QStringDecoder>
 #include <QThread>
@@ -26,10 +27,24 @@ QString tr(const char *text)
     return QCoreApplication::translate("SiteCheck", text);
 }
 
+// ASCII letters compared without case; `what` is lower case.
+bool sameWord(QStringView text, QLatin1StringView what)
+{
+    if (text.size() != what.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c += u'a' - u'A';
+        if (c != char16_t(uchar(what[i].toLatin1())))
+            return false;
+    }
+    return true;
+}
+
 bool startsAt(QStringView text, qsizetype at, QLatin1StringView what)
 {
-    return at + what.size() <= text.size() &&
-           text.sliced(at, what.size()).compare(what, Qt::CaseInsensitive) == 0;
+    return at + what.size() <= text.size() && sameWord(text.sliced(at, what.size()), what);
 }
 
 bool isSpace(QChar c)
@@ -53,8 +68,8 @@ qsizetype aspEnd(QStringView text, qsizetype at)
 
 // Where a value that started at `at` ends: at the first of `stops` outside ASP blocks, or at
 // `end`. Sets `dynamic` when an ASP block was passed over.
-qsizetype valueEnd(QStringView text, qsizetype at, qsizetype end, QStringView stops,
-                   bool stopAtSpace, bool &dynamic)
+qsizetype valueEnd(QStringView text, qsizetype at, qsizetype end, QChar stop, bool stopAtSpace,
+                   bool &dynamic)
 {
     while (at < end) {
         const QChar c = text[at];
@@ -63,7 +78,7 @@ qsizetype valueEnd(QStringView text, qsizetype at, qsizetype end, QStringView st
             at = std::min(aspEnd(text, at), end);
             continue;
         }
-        if (stops.contains(c) || (stopAtSpace && isSpace(c)))
+        if (c == stop || (stopAtSpace && isSpace(c)))
             return at;
         ++at;
     }
@@ -115,9 +130,9 @@ struct Scanner
                 qsizetype stop;
                 if (start < end && (text[start] == u'"' || text[start] == u'\'')) {
                     const QChar quote = text[start++];
-                    stop = valueEnd(text, start, end, QStringView(&quote, 1), false, dynamic);
+                    stop = valueEnd(text, start, end, quote, false, dynamic);
                 } else {
-                    stop = valueEnd(text, start, end, u")", false, dynamic);
+                    stop = valueEnd(text, start, end, u')', false, dynamic);
                     while (stop > start && isSpace(text[stop - 1]))
                         --stop;
                 }
@@ -130,8 +145,7 @@ struct Scanner
                 if (start < end && (text[start] == u'"' || text[start] == u'\'')) {
                     const QChar quote = text[start++];
                     bool dynamic = false;
-                    const qsizetype stop =
-                        valueEnd(text, start, end, QStringView(&quote, 1), false, dynamic);
+                    const qsizetype stop = valueEnd(text, start, end, quote, false, dynamic);
                     add(start, stop, Reference::Origin::Css);
                     at = stop + 1;
                     continue;
@@ -180,10 +194,10 @@ struct Scanner
             qsizetype stop;
             if (start < end && (text[start] == u'"' || text[start] == u'\'')) {
                 const QChar quote = text[start++];
-                stop = valueEnd(text, start, end, QStringView(&quote, 1), false, dynamic);
+                stop = valueEnd(text, start, end, quote, false, dynamic);
                 at = std::min(stop + 1, end);
             } else {
-                stop = valueEnd(text, start, end, u">", true, dynamic);
+                stop = valueEnd(text, start, end, u'>', true, dynamic);
                 at = stop;
             }
             take(name, start, stop, dynamic);
@@ -198,14 +212,16 @@ struct Scanner
         while (nameEnd < end &&
                (text[nameEnd].isLetterOrNumber() || text[nameEnd] == u'-' || text[nameEnd] == u':'))
             ++nameEnd;
-        const QString name = text.sliced(at + 1, nameEnd - at - 1).toString().toLower();
+        const QStringView name = text.sliced(at + 1, nameEnd - at - 1);
+        const bool isBase = sameWord(name, "base"_L1);
+        const bool isAnchor = sameWord(name, "a"_L1);
+        const bool isScript = sameWord(name, "script"_L1);
+        const bool isStyle = sameWord(name, "style"_L1);
         const qsizetype after = attributes(
             nameEnd, false,
             [&](QStringView attribute, qsizetype start, qsizetype stop, bool dynamic) {
-                const auto is = [&](QLatin1StringView what) {
-                    return attribute.compare(what, Qt::CaseInsensitive) == 0;
-                };
-                if (name == u"base"_s && is("href"_L1)) {
+                const auto is = [&](QLatin1StringView what) { return sameWord(attribute, what); };
+                if (isBase && is("href"_L1)) {
                     const QString base = undoEntities(text.sliced(start, stop - start)).trimmed();
                     if (isRemote(base) || dynamic)
                         baseRemote = true;
@@ -216,19 +232,19 @@ struct Scanner
                     add(start, stop, Reference::Origin::Attribute);
                 } else if (is("style"_L1)) {
                     css(start, stop);
-                } else if (is("id"_L1) || (name == u"a"_s && is("name"_L1))) {
+                } else if (is("id"_L1) || (isAnchor && is("name"_L1))) {
                     if (dynamic)
                         out.dynamicAnchors = true;
                     else
                         out.anchors.append(undoEntities(text.sliced(start, stop - start)));
                 }
             });
-        if (name == u"script"_s || name == u"style"_s) {
-            qsizetype close = text.indexOf(name == u"script"_s ? u"</script"_s : u"</style"_s,
-                                           after, Qt::CaseInsensitive);
+        if (isScript || isStyle) {
+            qsizetype close =
+                text.indexOf(isScript ? u"</script"_s : u"</style"_s, after, Qt::CaseInsensitive);
             if (close < 0)
                 close = end;
-            if (name == u"style"_s)
+            if (isStyle)
                 css(after, close);
             return close;
         }
@@ -238,9 +254,9 @@ struct Scanner
     void include(qsizetype at)
     {
         attributes(at, true, [&](QStringView attribute, qsizetype start, qsizetype stop, bool) {
-            if (attribute.compare("file"_L1, Qt::CaseInsensitive) == 0)
+            if (sameWord(attribute, "file"_L1))
                 add(start, stop, Reference::Origin::IncludeFile);
-            else if (attribute.compare("virtual"_L1, Qt::CaseInsensitive) == 0)
+            else if (sameWord(attribute, "virtual"_L1))
                 add(start, stop, Reference::Origin::IncludeVirtual);
         });
     }
@@ -258,7 +274,7 @@ struct Scanner
             const QChar next = text[at + 1];
             if (next == u'%') {
                 at = aspEnd(text, at);
-            } else if (startsAt(text, at, "<!--"_L1)) {
+            } else if (next == u'!' && startsAt(text, at, "<!--"_L1)) {
                 const qsizetype inside = skipSpaces(text, at + 4, end);
                 const qsizetype close = text.indexOf(u"-->"_s, at + 4);
                 if (startsAt(text, inside, "#include"_L1)) {
@@ -277,50 +293,6 @@ struct Scanner
         }
     }
 };
-
-QList<qsizetype> lineStarts(QStringView text)
-{
-    QList<qsizetype> starts{0};
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\n' || (c == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n')))
-            starts.append(i + 1);
-    }
-    return starts;
-}
-
-// A page as the workers leave it.
-struct ScannedPage
-{
-    PageScan scan;
-    QList<std::pair<int, int>> positions; // line and column of each reference
-    QString error;
-    bool read = false;
-};
-
-ScannedPage scanFile(const QString &path)
-{
-    ScannedPage page;
-    const LoadResult loaded = DocumentFile::load(path, SiteSearch::DefaultSizeLimit);
-    if (!loaded.ok) {
-        page.error = loaded.tooLarge ? tr("文件太大（%1 MB），没有检查")
-                                           .arg(double(loaded.fileSize) / (1 << 20), 0, 'f', 1)
-                                     : loaded.error;
-        return page;
-    }
-    page.read = true;
-    const QString text = QString::fromUtf8(loaded.document.utf8);
-    page.scan = scan(text, path.endsWith(u".css"_s, Qt::CaseInsensitive));
-    if (page.scan.references.isEmpty())
-        return page;
-    const QList<qsizetype> starts = lineStarts(text);
-    page.positions.reserve(page.scan.references.size());
-    for (const Reference &reference : std::as_const(page.scan.references)) {
-        const auto line = std::upper_bound(starts.cbegin(), starts.cend(), reference.offset) - 1;
-        page.positions.append({int(line - starts.cbegin()) + 1, int(reference.offset - *line) + 1});
-    }
-    return page;
-}
 
 QString percentDecoded(const QString &path)
 {
@@ -355,6 +327,234 @@ struct Target
     bool sameCase = true;
     bool outside = false;
 };
+
+struct Outcome
+{
+    QString target; // relative; empty: nothing there
+    std::optional<Problem::Kind> kind;
+    QString detail;
+};
+
+// A reference's parts: the path (percent-escapes undone, "\" read as "/") and the #name.
+struct Split
+{
+    QString path;
+    QString fragment;
+    bool dynamic = false; // ASP code in the path
+};
+
+Split split(const QString &value)
+{
+    Split out;
+    const qsizetype hash = value.indexOf(u'#');
+    const qsizetype query = value.indexOf(u'?');
+    qsizetype pathEnd = value.size();
+    if (hash >= 0)
+        pathEnd = hash;
+    if (query >= 0 && query < pathEnd)
+        pathEnd = query;
+    out.path = value.left(pathEnd);
+    out.dynamic = out.path.contains(u"<%"_s);
+    if (!out.dynamic)
+        out.path = percentDecoded(out.path.replace(u'\\', u'/'));
+    if (hash >= 0)
+        out.fragment = value.mid(hash + 1);
+    return out;
+}
+
+// The site's files and folders by relative path, and by the same path in lower case; read
+// by every worker, written by none.
+struct SiteIndex
+{
+    QDir root;
+    QSet<QString> exact;
+    QHash<QString, QString> folded;
+
+    // A path as written, from the folder of `base` (a relative file path) or, starting with
+    // "/", from the site's root.
+    Target resolve(const QString &base, const QString &path) const
+    {
+        Target target;
+        QString joined;
+        if (path.startsWith(u'/')) {
+            joined = path.mid(1);
+        } else {
+            const qsizetype slash = base.lastIndexOf(u'/');
+            joined = slash < 0 ? path : base.left(slash + 1) + path;
+        }
+        joined = QDir::cleanPath(joined);
+        if (joined.isEmpty() || joined == u"."_s)
+            return {u"."_s, true, false};
+        if (joined == u".."_s || joined.startsWith(u"../"_s) || QDir::isAbsolutePath(joined)) {
+            target.outside = true;
+            return target;
+        }
+        if (exact.contains(joined)) {
+            target.relative = joined;
+        } else if (const auto it = folded.constFind(joined.toLower()); it != folded.cend()) {
+            target.relative = it.value();
+            target.sameCase = false;
+        } else if (QFileInfo::exists(root.filePath(joined))) {
+            target.relative = joined; // hidden, or a link the walk does not follow
+        }
+        return target;
+    }
+};
+
+// Resolves paths against the index, each once per folder: a folder's pages link to the same
+// few files. One per thread.
+class Resolver
+{
+public:
+    explicit Resolver(const SiteIndex &index) : m_index(index) {}
+
+    Outcome follow(const QString &base, const QString &path)
+    {
+        if (path.isEmpty())
+            return {base, std::nullopt, {}}; // "#name" or "?query": the page itself
+        const qsizetype slash = path.startsWith(u'/') ? 0 : base.lastIndexOf(u'/') + 1;
+        const QString key = base.left(slash) + u'\n' + path;
+        if (const auto it = m_cache.constFind(key); it != m_cache.cend())
+            return it.value();
+        Outcome outcome;
+        const Target target = m_index.resolve(base, path);
+        if (target.outside)
+            outcome = {{}, Problem::Kind::Broken, tr("在站点文件夹之外")};
+        else if (target.relative.isEmpty())
+            outcome = {{}, Problem::Kind::Broken, {}};
+        else if (!target.sameCase)
+            outcome = {target.relative, Problem::Kind::CaseMismatch, target.relative};
+        else
+            outcome = {target.relative, std::nullopt, {}};
+        m_cache.insert(key, outcome);
+        return outcome;
+    }
+
+private:
+    const SiteIndex &m_index;
+    QHash<QString, Outcome> m_cache;
+};
+
+struct Located
+{
+    Reference reference;
+    int line = 0;
+    int column = 0;
+};
+
+// A #name to look for once every page's anchors are known.
+struct AnchorCheck
+{
+    QString target;
+    QString fragment;
+    Problem problem;
+};
+
+// A page as the workers leave it: its references resolved from its own folder, not kept.
+struct ScannedPage
+{
+    bool read = false;
+    QString error;
+    QStringList anchors;
+    bool dynamicAnchors = false;
+    QList<Located> includes;
+    QList<Problem> problems;
+    QList<AnchorCheck> anchorChecks;
+    int references = 0;
+};
+
+bool isInclude(const Reference &reference)
+{
+    return reference.origin == Reference::Origin::IncludeFile ||
+           reference.origin == Reference::Origin::IncludeVirtual;
+}
+
+// Reads a page; its includes are kept, its other references handed to `links`.
+bool readPage(const QString &path, ScannedPage &page,
+              const std::function<void(QList<Located> &&links)> &links)
+{
+    const LoadResult loaded = DocumentFile::load(path, SiteSearch::DefaultSizeLimit);
+    if (!loaded.ok) {
+        page.error = loaded.tooLarge ? tr("文件太大（%1 MB），没有检查")
+                                           .arg(double(loaded.fileSize) / (1 << 20), 0, 'f', 1)
+                                     : loaded.error;
+        return false;
+    }
+    page.read = true;
+    const QString text = QString::fromUtf8(loaded.document.utf8);
+    PageScan scanned = scan(text, path.endsWith(u".css"_s, Qt::CaseInsensitive));
+    page.anchors = std::move(scanned.anchors);
+    page.dynamicAnchors = scanned.dynamicAnchors;
+    page.includes.clear();
+    QList<Located> others;
+    others.reserve(scanned.references.size());
+    // The references come in text order: lines are counted on the way.
+    qsizetype at = 0;
+    qsizetype lineStart = 0;
+    int line = 1;
+    for (Reference &reference : scanned.references) {
+        for (; at < reference.offset; ++at) {
+            const QChar c = text[at];
+            if (c == u'\n' || (c == u'\r' && (at + 1 >= text.size() || text[at + 1] != u'\n'))) {
+                ++line;
+                lineStart = at + 1;
+            }
+        }
+        Located located{std::move(reference), line, int(reference.offset - lineStart) + 1};
+        if (isInclude(located.reference))
+            page.includes.append(std::move(located));
+        else
+            others.append(std::move(located));
+    }
+    links(std::move(others));
+    return true;
+}
+
+// Resolves the links of the file `path` (not its includes) as read from the pages `bases`
+// (one of each folder it is read from) and `selves` (every page it is read from, for "#name"
+// alone), relative paths all; `own` is its own relative path.
+void resolveLinks(const QString &path, const QString &own, const QList<Located> &links,
+                  const QStringList &bases, const QStringList &selves, Resolver &resolver,
+                  QSet<QString> &linked, ScannedPage &page)
+{
+    for (const Located &link : links) {
+        const QString &value = link.reference.value;
+        if (isRemote(value))
+            continue;
+        ++page.references;
+        const Problem base{
+            Problem::Kind::Broken, path,  link.line, link.column, link.reference.offset,
+            link.reference.length, value, {},        {}};
+        const Split parts = split(value);
+        if (parts.dynamic) {
+            Problem problem = base;
+            problem.kind = Problem::Kind::Dynamic;
+            page.problems.append(problem);
+            continue;
+        }
+        for (const QString &from : parts.path.isEmpty() ? selves : bases) {
+            const Outcome outcome = resolver.follow(from, parts.path);
+            Problem problem = base;
+            if (from != own)
+                problem.via = from;
+            if (!outcome.target.isEmpty() && outcome.target != own && outcome.target != from)
+                linked.insert(outcome.target);
+            if (outcome.kind) {
+                problem.kind = *outcome.kind;
+                problem.detail = outcome.detail;
+                page.problems.append(problem);
+                break; // one problem a reference
+            }
+            if (!parts.fragment.isEmpty() && !parts.fragment.contains(u"<%"_s) &&
+                parts.fragment.compare(u"top"_s, Qt::CaseInsensitive) != 0 &&
+                isMarkupPage(outcome.target)) {
+                problem.kind = Problem::Kind::MissingAnchor;
+                problem.detail = parts.fragment;
+                page.anchorChecks.append({outcome.target, parts.fragment, problem});
+            }
+        }
+    }
+}
 
 } // namespace
 
@@ -422,28 +622,26 @@ Report check(const QString &folder, const std::atomic_bool *stop,
              const std::function<void(int done, int total)> &progress)
 {
     Report report;
-    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    report.folder = root;
-    const QDir rootDir(root);
+    const QString rootPath = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    report.folder = rootPath;
+    SiteIndex index;
+    index.root = QDir(rootPath);
     SiteSearch::Scope scope;
-    scope.folders = {root};
+    scope.folders = {rootPath};
     scope.patterns = {}; // every file: any of them may be linked, or be an orphan
     const QStringList files = SiteSearch::filesOf(scope, stop);
 
-    // The site's files and folders by relative path, and by the same path in lower case.
-    QSet<QString> exact;
-    QHash<QString, QString> folded;
     QStringList relatives;
     relatives.reserve(files.size());
     for (const QString &file : files) {
-        const QString relative = rootDir.relativeFilePath(file);
+        const QString relative = index.root.relativeFilePath(file);
         relatives.append(relative);
         QString path = relative;
         for (;;) {
-            if (exact.contains(path))
+            if (index.exact.contains(path))
                 break;
-            exact.insert(path);
-            folded.insert(path.toLower(), path);
+            index.exact.insert(path);
+            index.folded.insert(path.toLower(), path);
             const qsizetype slash = path.lastIndexOf(u'/');
             if (slash < 0)
                 break;
@@ -458,8 +656,16 @@ Report check(const QString &folder, const std::atomic_bool *stop,
             pageIndexes.append(i);
     const int total = int(pageIndexes.size());
     report.pages = total;
+    const auto relativeOf = [&](qsizetype p) -> const QString & {
+        return relatives[pageIndexes[p]];
+    };
+    const auto pathOf = [&](qsizetype p) -> const QString & { return files[pageIndexes[p]]; };
 
+    // Each page read and its links resolved from its own folder on the workers; what is kept
+    // is what was found, not the references.
     QList<ScannedPage> pages(pageIndexes.size());
+    QSet<QString> linked;
+    QMutex linkedLock;
     {
         QThreadPool pool;
         const int workers = std::max(1, std::min(QThread::idealThreadCount(), total));
@@ -467,17 +673,25 @@ Report check(const QString &folder, const std::atomic_bool *stop,
         std::atomic_int done = 0;
         for (int w = 0; w < workers; ++w)
             pool.start([&] {
+                Resolver resolver(index);
+                QSet<QString> found;
                 for (;;) {
                     if (stop && stop->load())
-                        return;
-                    const int index = next.fetch_add(1);
-                    if (index >= total)
-                        return;
-                    pages[index] = scanFile(files[pageIndexes[index]]);
+                        break;
+                    const int p = next.fetch_add(1);
+                    if (p >= total)
+                        break;
+                    ScannedPage &page = pages[p];
+                    const QString &own = relativeOf(p);
+                    readPage(pathOf(p), page, [&](QList<Located> &&links) {
+                        resolveLinks(pathOf(p), own, links, {own}, {own}, resolver, found, page);
+                    });
                     const int finished = done.fetch_add(1) + 1;
                     if (progress)
                         progress(finished, total);
                 }
+                const QMutexLocker locker(&linkedLock);
+                linked.unite(found);
             });
         pool.waitForDone();
     }
@@ -488,130 +702,45 @@ Report check(const QString &folder, const std::atomic_bool *stop,
 
     QHash<QString, qsizetype> pageOf; // relative path -> index in pages
     for (qsizetype p = 0; p < pageIndexes.size(); ++p)
-        pageOf.insert(relatives[pageIndexes[p]], p);
-    const auto relativeOf = [&](qsizetype p) -> const QString & {
-        return relatives[pageIndexes[p]];
-    };
+        pageOf.insert(relativeOf(p), p);
+    Resolver resolver(index);
 
-    // A path as written, from the folder of `base` (a relative file path) or, starting with
-    // "/", from the site's root.
-    const auto resolve = [&](const QString &base, const QString &path) -> Target {
-        Target target;
-        QString joined;
-        if (path.startsWith(u'/')) {
-            joined = path.mid(1);
-        } else {
-            const qsizetype slash = base.lastIndexOf(u'/');
-            joined = slash < 0 ? path : base.left(slash + 1) + path;
-        }
-        joined = QDir::cleanPath(joined);
-        if (joined.isEmpty() || joined == u"."_s)
-            return {u"."_s, true, false};
-        if (joined == u".."_s || joined.startsWith(u"../"_s) || QDir::isAbsolutePath(joined)) {
-            target.outside = true;
-            return target;
-        }
-        if (exact.contains(joined)) {
-            target.relative = joined;
-        } else if (const auto it = folded.constFind(joined.toLower()); it != folded.cend()) {
-            target.relative = it.value();
-            target.sameCase = false;
-        } else if (QFileInfo::exists(rootDir.filePath(joined))) {
-            target.relative = joined; // hidden, or a link the walk does not follow
-        }
-        return target;
-    };
-
-    struct Split
-    {
-        QString path; // percent-escapes undone, "\" read as "/"
-        QString fragment;
-        bool dynamic = false; // ASP code in the path
-    };
-    const auto split = [](const QString &value) {
-        Split out;
-        const qsizetype hash = value.indexOf(u'#');
-        const qsizetype query = value.indexOf(u'?');
-        qsizetype pathEnd = value.size();
-        if (hash >= 0)
-            pathEnd = hash;
-        if (query >= 0 && query < pathEnd)
-            pathEnd = query;
-        out.path = value.left(pathEnd);
-        out.dynamic = out.path.contains(u"<%"_s);
-        if (!out.dynamic)
-            out.path = percentDecoded(out.path.replace(u'\\', u'/'));
-        if (hash >= 0)
-            out.fragment = value.mid(hash + 1);
-        return out;
-    };
-
-    struct Outcome
-    {
-        QString target; // relative; empty: nothing there
-        std::optional<Problem::Kind> kind;
-        QString detail;
-    };
-    // Pages of a folder link to the same few files: each path is resolved once per folder.
-    QHash<QString, Outcome> followed;
-    const auto follow = [&](const QString &base, const QString &path) -> Outcome {
-        if (path.isEmpty())
-            return {base, std::nullopt, {}}; // "#name" or "?query": the page itself
-        const qsizetype slash = path.startsWith(u'/') ? 0 : base.lastIndexOf(u'/') + 1;
-        const QString key = base.left(slash) + u'\n' + path;
-        if (const auto it = followed.constFind(key); it != followed.cend())
-            return it.value();
-        Outcome outcome;
-        const Target target = resolve(base, path);
-        if (target.outside)
-            outcome = {{}, Problem::Kind::Broken, tr("在站点文件夹之外")};
-        else if (target.relative.isEmpty())
-            outcome = {{}, Problem::Kind::Broken, {}};
-        else if (!target.sameCase)
-            outcome = {target.relative, Problem::Kind::CaseMismatch, target.relative};
-        else
-            outcome = {target.relative, std::nullopt, {}};
-        followed.insert(key, outcome);
-        return outcome;
-    };
-
-    QSet<QString> linked;
-    QList<QList<Problem>> problems(pages.size());
-    const auto addProblem = [&](qsizetype p, qsizetype r, Problem::Kind kind, const QString &detail,
-                                const QString &via = {}) {
-        const ScannedPage &page = pages[p];
-        const Reference &reference = page.scan.references[r];
-        problems[p].append({kind, files[pageIndexes[p]], page.positions[r].first,
-                            page.positions[r].second, reference.offset, reference.length,
-                            reference.value, detail, via});
-    };
-    const auto isInclude = [](const Reference &reference) {
-        return reference.origin == Reference::Origin::IncludeFile ||
-               reference.origin == Reference::Origin::IncludeVirtual;
-    };
-
-    // The includes first: a file= path is read from the file that holds it, at any depth.
+    // The includes: a file= path is read from the file that holds it, at any depth.
+    QList<QList<Problem>> includeProblems(pages.size());
     QList<QList<qsizetype>> includes(pages.size());
     QList<QList<qsizetype>> includedBy(pages.size());
     for (qsizetype p = 0; p < pages.size(); ++p) {
-        const ScannedPage &page = pages[p];
+        ScannedPage &page = pages[p];
         if (!page.read) {
-            report.unread.append({files[pageIndexes[p]], page.error});
+            report.unread.append({pathOf(p), page.error});
             continue;
         }
-        for (qsizetype r = 0; r < page.scan.references.size(); ++r) {
-            const Reference &reference = page.scan.references[r];
-            if (!isInclude(reference) || isRemote(reference.value))
+        for (const Located &include : std::as_const(page.includes)) {
+            const Reference &reference = include.reference;
+            if (isRemote(reference.value))
                 continue;
-            ++report.references;
+            ++page.references;
+            Problem problem{Problem::Kind::Broken,
+                            pathOf(p),
+                            include.line,
+                            include.column,
+                            reference.offset,
+                            reference.length,
+                            reference.value,
+                            {},
+                            {}};
             const Split parts = split(reference.value);
             if (parts.dynamic) {
-                addProblem(p, r, Problem::Kind::Dynamic, {});
+                problem.kind = Problem::Kind::Dynamic;
+                includeProblems[p].append(problem);
                 continue;
             }
-            const Outcome outcome = follow(relativeOf(p), parts.path);
-            if (outcome.kind)
-                addProblem(p, r, *outcome.kind, outcome.detail);
+            const Outcome outcome = resolver.follow(relativeOf(p), parts.path);
+            if (outcome.kind) {
+                problem.kind = *outcome.kind;
+                problem.detail = outcome.detail;
+                includeProblems[p].append(problem);
+            }
             if (outcome.target.isEmpty())
                 continue;
             linked.insert(outcome.target);
@@ -647,6 +776,32 @@ Report check(const QString &folder, const std::atomic_bool *stop,
         contexts[p] = found;
         return found;
     };
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        ScannedPage &page = pages[p];
+        if (!page.read || includedBy[p].isEmpty())
+            continue;
+        const QList<qsizetype> pageContexts = contextsOf(p);
+        if (pageContexts == QList<qsizetype>{p})
+            continue;
+        // Read again, its links resolved from the pages it is part of.
+        QStringList selves;
+        QStringList bases;
+        QSet<QString> folders;
+        for (const qsizetype context : pageContexts) {
+            selves.append(relativeOf(context));
+            const QString folderOf = QFileInfo(relativeOf(context)).path();
+            if (!folders.contains(folderOf)) {
+                folders.insert(folderOf);
+                bases.append(relativeOf(context));
+            }
+        }
+        ScannedPage again;
+        readPage(pathOf(p), again, [&](QList<Located> &&links) {
+            resolveLinks(pathOf(p), relativeOf(p), links, bases, selves, resolver, linked, again);
+        });
+        page.problems = std::move(again.problems);
+        page.anchorChecks = std::move(again.anchorChecks);
+    }
 
     // A page's anchors are its own and those of the files it includes.
     QHash<qsizetype, std::optional<QSet<QString>>> anchorCache;
@@ -660,9 +815,9 @@ Report check(const QString &folder, const std::atomic_bool *stop,
         while (!todo.isEmpty()) {
             const qsizetype p = todo.takeLast();
             const ScannedPage &page = pages[p];
-            if (!page.read || page.scan.dynamicAnchors)
+            if (!page.read || page.dynamicAnchors)
                 known = false;
-            for (const QString &anchor : page.scan.anchors)
+            for (const QString &anchor : page.anchors)
                 anchors.insert(anchor);
             for (const qsizetype next : includes[p])
                 if (!seen.contains(next)) {
@@ -676,65 +831,26 @@ Report check(const QString &folder, const std::atomic_bool *stop,
         anchorCache.insert(start, result);
         return result;
     };
-    const auto lacksAnchor = [&](const QString &target, const QString &fragment) {
-        if (fragment.isEmpty() || fragment.contains(u"<%"_s) ||
-            fragment.compare(u"top"_s, Qt::CaseInsensitive) == 0 || !isMarkupPage(target))
-            return false;
-        const qsizetype page = pageOf.value(target, -1);
-        if (page < 0)
-            return false;
-        const std::optional<QSet<QString>> anchors = anchorsOf(page);
-        return anchors && !anchors->contains(percentDecoded(fragment));
-    };
 
     for (qsizetype p = 0; p < pages.size(); ++p) {
-        const ScannedPage &page = pages[p];
-        if (!page.read)
-            continue;
-        const QList<qsizetype> pageContexts = contextsOf(p);
-        // One page from each folder the file is read from: the links resolve alike.
-        QList<qsizetype> bases;
-        QSet<QString> folders;
-        for (const qsizetype context : pageContexts) {
-            const QString folder = QFileInfo(relativeOf(context)).path();
-            if (!folders.contains(folder)) {
-                folders.insert(folder);
-                bases.append(context);
-            }
-        }
-        for (qsizetype r = 0; r < page.scan.references.size(); ++r) {
-            const Reference &reference = page.scan.references[r];
-            if (isInclude(reference) || isRemote(reference.value))
+        ScannedPage &page = pages[p];
+        QList<Problem> list = includeProblems[p] + page.problems;
+        for (const AnchorCheck &check : std::as_const(page.anchorChecks)) {
+            const qsizetype target = pageOf.value(check.target, -1);
+            if (target < 0)
                 continue;
-            ++report.references;
-            const Split parts = split(reference.value);
-            if (parts.dynamic) {
-                addProblem(p, r, Problem::Kind::Dynamic, {});
-                continue;
-            }
-            bool reported = false;
-            for (const qsizetype base : parts.path.isEmpty() ? pageContexts : bases) {
-                const Outcome outcome = follow(relativeOf(base), parts.path);
-                const auto note = [&](Problem::Kind kind, const QString &detail) {
-                    addProblem(p, r, kind, detail, base == p ? QString() : relativeOf(base));
-                    reported = true;
-                };
-                if (outcome.kind && !reported)
-                    note(*outcome.kind, outcome.detail);
-                if (outcome.target.isEmpty())
-                    continue;
-                if (outcome.target != relativeOf(p) && outcome.target != relativeOf(base))
-                    linked.insert(outcome.target);
-                if (!reported && lacksAnchor(outcome.target, parts.fragment))
-                    note(Problem::Kind::MissingAnchor, parts.fragment);
-            }
+            const std::optional<QSet<QString>> anchors = anchorsOf(target);
+            const auto sameReference = [&check](const Problem &problem) {
+                return problem.offset == check.problem.offset;
+            };
+            if (anchors && !anchors->contains(percentDecoded(check.fragment)) &&
+                std::none_of(list.cbegin(), list.cend(), sameReference))
+                list.append(check.problem);
         }
-    }
-
-    for (QList<Problem> &list : problems) {
         std::stable_sort(list.begin(), list.end(),
                          [](const Problem &a, const Problem &b) { return a.offset < b.offset; });
         report.problems += list;
+        report.references += page.references;
     }
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString name = QFileInfo(relatives[i]).fileName();
