@@ -34,6 +34,7 @@ package: build
 	cmake --build $(BUILD_DIR) --target package
 
 bench: build
+	@bash scripts/install-deps.sh --bench
 	cmake --build $(BUILD_DIR) --target bench-all -j $(JOBS)
 	cd $(BUILD_DIR) && for b in bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen ./$$b; done
 

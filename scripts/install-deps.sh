@@ -24,6 +24,12 @@ packages=(
   file
 )
 
+# `--bench`: also the programs `make bench` compares against (ripgrep, for the search across a
+# site).
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(ripgrep)
+fi
+
 # `--checks`: also what the extra CI checks need: clang-format for `make format-check`, clang
 # with libFuzzer for `make fuzz`, lintian and the desktop validators for the package check.
 if [ "${1:-}" = "--checks" ]; then

@@ -200,6 +200,7 @@ void MainWindow::registerCommands()
     add(A::IhtmlReference, [panel] { panel->showPage(ReferencePanel::Ihtml); });
     add(A::AspReference, [panel] { panel->showPage(ReferencePanel::Asp); });
     add(A::CheckMarkup, {QKeySequence(Qt::SHIFT | Qt::Key_F12)}, [this] { checkMarkup(); });
+    add(A::CheckSite, [this] { checkSite(); });
     add(A::FindInFiles, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
         [this] { findInFiles(); });
     add(A::LivePreview, {QKeySequence(Qt::Key_F12)}, [this] { toggleLivePreview(); });

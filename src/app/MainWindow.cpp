@@ -13,6 +13,7 @@
 #include "document/MarkupCheckPanel.h"
 #include "document/RecentFilesMenu.h"
 #include "document/RecoveryKeeper.h"
+#include "document/SiteCheckPanel.h"
 #include "document/StatusBar.h"
 #include "snippets/ReferencePanel.h"
 #include "snippets/SnippetToolbar.h"
@@ -374,6 +375,28 @@ void MainWindow::checkMarkup()
         addDockWidget(Qt::BottomDockWidgetArea, m_markupCheck);
     }
     m_markupCheck->checkNow();
+}
+
+void MainWindow::checkSite()
+{
+    QString folder = siteFolder();
+    if (folder.isEmpty()) {
+        QString start = m_siteCheck ? m_siteCheck->folder() : QString();
+        if (start.isEmpty())
+            start = m_document->folder().isEmpty() ? QDir::homePath() : m_document->folder();
+        const std::optional<QString> chosen =
+            m_ui->chooseFolder(this, tr("选择要检查的站点文件夹"), start);
+        if (!chosen || chosen->isEmpty())
+            return;
+        folder = *chosen;
+    }
+    // Made on first use, as the markup check's dock.
+    if (!m_siteCheck) {
+        m_siteCheck = new SiteCheckPanel(this);
+        addDockWidget(Qt::BottomDockWidgetArea, m_siteCheck);
+        connect(m_siteCheck, &SiteCheckPanel::openRequested, this, &MainWindow::openFound);
+    }
+    m_siteCheck->check(folder);
 }
 
 void MainWindow::toggleLivePreview()

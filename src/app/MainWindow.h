@@ -21,6 +21,7 @@ class QSplitter;
 class QTabBar;
 class QVBoxLayout;
 class MarkupCheckPanel;
+class SiteCheckPanel;
 class QDockWidget;
 class QMenu;
 class QMimeData;
@@ -89,6 +90,10 @@ public:
     Settings *settings() const { return m_settings; }
     // The markup check's dock, made on the first check; null before.
     MarkupCheckPanel *markupCheckPanel() const { return m_markupCheck; }
+    // The site check's dock, made on the first check; null before.
+    SiteCheckPanel *siteCheckPanel() const { return m_siteCheck; }
+    // The folder of the site open in the site panel; empty when no site is open.
+    QString siteFolder() const;
     // The search across files, in a dock made on first use; null before.
     QDockWidget *findInFilesDock() const { return m_findInFiles; }
     // The live preview, made when it first opens; null before.
@@ -129,6 +134,8 @@ private:
     bool acceptsDrop(const QMimeData *mime) const;
     void openDropped(const QMimeData *mime);
     void checkMarkup();
+    // Checks the open site, or a folder the user picks when none is open.
+    void checkSite();
     void toggleLivePreview();
     void findInFiles();
     // The open documents' texts for the search across files, and a replace-all in one of them.
@@ -185,6 +192,7 @@ private:
     QList<QPair<CommandState, QAction *>> m_stateActions;
     bool m_restoredPlacement = false;
     MarkupCheckPanel *m_markupCheck = nullptr;
+    SiteCheckPanel *m_siteCheck = nullptr;
     QDockWidget *m_findInFiles = nullptr;
     QVBoxLayout *m_editorColumn = nullptr;
     QTabBar *m_tabBar = nullptr;

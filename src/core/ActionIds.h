@@ -100,6 +100,7 @@ inline constexpr char HtmlReference[] = "tools.htmlReference";
 inline constexpr char IhtmlReference[] = "tools.ihtmlReference";
 inline constexpr char AspReference[] = "tools.aspReference";
 inline constexpr char CheckMarkup[] = "tools.checkMarkup";
+inline constexpr char CheckSite[] = "tools.checkSite";
 inline constexpr char LivePreview[] = "tools.livePreview";
 inline constexpr char ConvertSiteEncoding[] = "tools.convertSiteEncoding";
 

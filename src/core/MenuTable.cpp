@@ -158,6 +158,7 @@ QList<MenuEntry> buildMenuBar()
                  separator,
                  item(QCoreApplication::translate("MenuTable", "实时预览"), A::LivePreview),
                  item(QCoreApplication::translate("MenuTable", "检查标签"), A::CheckMarkup),
+                 item(QCoreApplication::translate("MenuTable", "检查站点"), A::CheckSite),
                  separator,
                  item(QCoreApplication::translate("MenuTable", "转换站点编码..."),
                       A::ConvertSiteEncoding),
