@@ -80,6 +80,18 @@ public:
     bool restoreSession() const;
     void setRestoreSession(bool on);
 
+    // The site folder open in the site panel (empty: none), the last sites opened (newest
+    // first, at most RecentSitesCap), whether the panel shows, and its web-files-only switch.
+    static constexpr qsizetype RecentSitesCap = 8;
+    QString siteFolder() const;
+    void setSiteFolder(const QString &folder);
+    QStringList recentSites() const;
+    void setRecentSites(const QStringList &folders);
+    bool sitePanelShown() const;
+    void setSitePanelShown(bool shown);
+    bool siteWebFilesOnly() const;
+    void setSiteWebFilesOnly(bool on);
+
     // One open file of the session: where the caret and the view were.
     struct SessionFile
     {
