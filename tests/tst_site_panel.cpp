@@ -157,8 +157,8 @@ void SitePanelTest::siteMenuOpensAndRemembersTheSite()
         QCOMPARE(window.siteFolder(), QString());
         QAction *site = window.menuBar()->actions().constLast();
         QCOMPARE(site->text(), u"  站点  "_s);
-        QCOMPARE(captions(site->menu()), (QStringList{u"打开站点文件夹..."_s, u"最近的站点"_s,
-                                                      u"-"_s, u"站点面板"_s}));
+        QCOMPARE(captions(site->menu()),
+                 (QStringList{u"打开站点文件夹..."_s, u"最近的站点"_s, u"-"_s, u"站点面板"_s}));
         QAction *toggle = TestKit::menuAction(window, ActionId::ToggleSitePanel);
         QVERIFY(toggle->isCheckable());
         QVERIFY(!toggle->isChecked());
@@ -216,7 +216,8 @@ void SitePanelTest::popUpMenuByMouseAndKey()
     tree->setFocus();
 
     // The menu key: the menu of the current row.
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), tree->mapToGlobal(QPoint(0, 0)));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                          tree->mapToGlobal(QPoint(0, 0)));
     QCoreApplication::sendEvent(tree, &key);
     QMenu *menu = nullptr;
     QTRY_VERIFY((menu = panel->findChild<QMenu *>(u"sitePanelMenu"_s)) && menu->isVisible());
@@ -242,6 +243,20 @@ void SitePanelTest::popUpMenuByMouseAndKey()
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QDir::toNativeSeparators(QDir::cleanPath(m_site->path())));
     menu->close();
+
+    // F2 and Delete work on the current row without the menu.
+    tree->setCurrentIndex(panel->indexOf(path(u"notes.txt"_s)));
+    ui.textAnswers << u"todo.txt"_s;
+    QTest::keyClick(tree, Qt::Key_F2);
+    QVERIFY(QFileInfo::exists(path(u"todo.txt"_s)));
+    QVERIFY(!QFileInfo::exists(path(u"notes.txt"_s)));
+    tree->setCurrentIndex(panel->indexOf(path(u"todo.txt"_s)));
+    ui.yesNoAnswers << false;
+    QTest::keyClick(tree, Qt::Key_Delete);
+    QCOMPARE(ui.questions.size(), 1);
+    QVERIFY(ui.questions.constFirst().contains(u"todo.txt"_s));
+    QVERIFY(QFileInfo::exists(path(u"todo.txt"_s)));
+    QCOMPARE(ui.unexpected, 0);
 }
 
 void SitePanelTest::enterAndDoubleClickOpenInATab()
@@ -296,8 +311,7 @@ void SitePanelTest::webFilesOnlyHidesTheRest()
     QTRY_COMPARE(names(), (QStringList{u"css"_s, u"images"_s, u"index.htm"_s, u"js"_s, u"news"_s,
                                        u"notes.txt"_s}));
     panel->findChild<QCheckBox *>(u"webFilesOnly"_s)->click();
-    QTRY_COMPARE(names(),
-                 (QStringList{u"css"_s, u"images"_s, u"index.htm"_s, u"js"_s, u"news"_s}));
+    QTRY_COMPARE(names(), (QStringList{u"css"_s, u"images"_s, u"index.htm"_s, u"js"_s, u"news"_s}));
     QVERIFY(settings.siteWebFilesOnly());
 }
 
@@ -309,8 +323,8 @@ void SitePanelTest::newFileStartsFromTheTemplate_data()
 
     // A page of the folder says what the site is written in.
     QTest::newRow("GBK site") << gbkPage << u"about.htm"_s << u"GBK"_s;
-    QTest::newRow("UTF-8 site")
-        << u"<html><body>欢迎光临</body></html>\n"_s.toUtf8() << u"about.htm"_s << u"UTF-8"_s;
+    QTest::newRow("UTF-8 site") << u"<html><body>欢迎光临</body></html>\n"_s.toUtf8()
+                                << u"about.htm"_s << u"UTF-8"_s;
     QTest::newRow("ASCII says nothing: GBK")
         << QByteArray("<html><body>Welcome</body></html>\n") << u"about.htm"_s << u"GBK"_s;
     QTest::newRow("ASP page") << gbkPage << u"login.asp"_s << u"GBK"_s;
@@ -390,8 +404,8 @@ void SitePanelTest::renameCarriesOpenTabs_data()
     QTest::addColumn<QString>("openFile");
     QTest::addColumn<QString>("expectedPath");
 
-    QTest::newRow("the open file") << u"news/list.asp"_s << u"列表.asp"_s << u"news/list.asp"_s
-                                   << u"news/列表.asp"_s;
+    QTest::newRow("the open file")
+        << u"news/list.asp"_s << u"列表.asp"_s << u"news/list.asp"_s << u"news/列表.asp"_s;
     QTest::newRow("its folder") << u"news"_s << u"archive"_s << u"news/2024/spring.htm"_s
                                 << u"archive/2024/spring.htm"_s;
     QTest::newRow("another file") << u"index.htm"_s << u"home.htm"_s << u"news/list.asp"_s
@@ -559,14 +573,12 @@ void SitePanelTest::droppedFilesBecomeLinks_data()
     QTest::newRow("stylesheet, up one")
         << u"news/list.asp"_s << QStringList{u"css/site.css"_s} << false
         << u"<link rel=\"stylesheet\" href=\"../css/site.css\">"_s;
-    QTest::newRow("script, up two")
-        << u"news/2024/spring.htm"_s << QStringList{u"js/menu.js"_s} << false
-        << u"<script src=\"../../js/menu.js\"></script>"_s;
+    QTest::newRow("script, up two") << u"news/2024/spring.htm"_s << QStringList{u"js/menu.js"_s}
+                                    << false << u"<script src=\"../../js/menu.js\"></script>"_s;
     QTest::newRow("page, nested") << u"index.htm"_s << QStringList{u"news/2024/spring.htm"_s}
                                   << false << u"<a href=\"news/2024/spring.htm\">spring.htm</a>"_s;
-    QTest::newRow("ctrl: the path alone")
-        << u"news/list.asp"_s << QStringList{u"images/logo.png"_s} << true
-        << u"../images/logo.png"_s;
+    QTest::newRow("ctrl: the path alone") << u"news/list.asp"_s << QStringList{u"images/logo.png"_s}
+                                          << true << u"../images/logo.png"_s;
     QTest::newRow("unsaved page: from the site folder")
         << QString() << QStringList{u"news/list.asp"_s} << false
         << u"<a href=\"news/list.asp\">list.asp</a>"_s;

@@ -40,9 +40,8 @@ bool MainWindow::openSite(const QString &folder)
 {
     const QFileInfo info(folder);
     if (folder.isEmpty() || !info.isDir()) {
-        m_ui->showError(
-            this, tr("打开站点文件夹"),
-            tr("“%1”不是文件夹，或已不存在。").arg(QDir::toNativeSeparators(folder)));
+        m_ui->showError(this, tr("打开站点文件夹"),
+                        tr("“%1”不是文件夹，或已不存在。").arg(QDir::toNativeSeparators(folder)));
         return false;
     }
     const QString site = QDir::cleanPath(info.absoluteFilePath());
@@ -140,15 +139,16 @@ void MainWindow::ensureSitePanel()
 QString MainWindow::siteLinks(const Document *document, const QMimeData *mime,
                               Qt::KeyboardModifiers keys)
 {
-    const QStringList files = QString::fromUtf8(mime->data(QString::fromLatin1(SiteLinks::MimeType)))
-                                  .split(u'\n', Qt::SkipEmptyParts);
+    const QStringList files =
+        QString::fromUtf8(mime->data(QString::fromLatin1(SiteLinks::MimeType)))
+            .split(u'\n', Qt::SkipEmptyParts);
     if (files.isEmpty())
         return {};
     const QString page = document->controller()->filePath();
     QString folder = page.isEmpty() ? QString() : QFileInfo(page).absolutePath();
     if (folder.isEmpty()) {
-        folder = m_siteFolder.isEmpty() ? QFileInfo(files.constFirst()).absolutePath()
-                                        : m_siteFolder;
+        folder =
+            m_siteFolder.isEmpty() ? QFileInfo(files.constFirst()).absolutePath() : m_siteFolder;
         m_statusBar->showNote(tr("页面尚未保存：链接按相对于站点文件夹的路径插入，"
                                  "保存到别处后请检查。"),
                               NoticeMs);

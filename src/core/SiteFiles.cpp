@@ -14,8 +14,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A handful of small pages says what a site is written in; reading more would only cost time.
+// A handful of small pages says what a site is written in; reading more would only cost time
+// (this runs while the user waits), so a folder of plain-ASCII pages is not read to its end.
 constexpr int SampleFiles = 12;
+constexpr int FilesRead = 32;
+constexpr int EntriesLooked = 2000;
 constexpr qint64 SampleSizeLimit = 128 << 10;
 
 bool isPage(const QString &fileName)
@@ -53,11 +56,14 @@ TextEncoding prevailingEncoding(const QString &folder)
     QHash<QString, int> votes;
     QHash<QString, TextEncoding> byKey;
     int sampled = 0;
+    int read = 0;
+    int looked = 0;
     QDirIterator it(folder, QDir::Files | QDir::Readable);
-    while (it.hasNext() && sampled < SampleFiles) {
+    while (it.hasNext() && sampled < SampleFiles && read < FilesRead && looked++ < EntriesLooked) {
         const QString path = it.next();
         if (!isPage(path) || it.fileInfo().size() > SampleSizeLimit)
             continue;
+        ++read;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;

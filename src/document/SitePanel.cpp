@@ -293,8 +293,7 @@ void SitePanel::newFile(const QString &folder)
         const QString reason = file.errorString();
         file.close();
         file.remove();
-        m_ui->showError(this, tr("新建文件"),
-                        tr("无法写入文件“%1”：%2").arg(shown(path), reason));
+        m_ui->showError(this, tr("新建文件"), tr("无法写入文件“%1”：%2").arg(shown(path), reason));
         return;
     }
     file.close();
@@ -382,8 +381,7 @@ void SitePanel::rename(const QString &path)
                                     : cleanNew + fileKey(file).mid(oldKey.size())});
     }
     if (!QDir().rename(path, target)) {
-        m_ui->showError(this, tr("重命名"),
-                        tr("无法将“%1”重命名为“%2”。").arg(shown(path), name));
+        m_ui->showError(this, tr("重命名"), tr("无法将“%1”重命名为“%2”。").arg(shown(path), name));
         return;
     }
     for (const auto &[document, moved] : moves)
