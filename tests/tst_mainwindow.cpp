@@ -243,8 +243,13 @@ void MainWindowTest::menuBarHasTheExactTree()
         QVERIFY2(at < lines.size(), qPrintable(u"missing: "_s + line));
         ++at;
     }
-    // Every item is enabled when the window opens, none checkable.
+    // The described menus come first; 站点 is added after them.
+    QCOMPARE(lines.indexOf(u"{  站点  }"_s), lines.lastIndexOf(QRegularExpression(u"\\{.*"_s)));
+    // Every item is enabled when the window opens, none checkable but 站点面板, which shows
+    // whether the site panel is out.
     for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->objectName() == QLatin1String(ActionId::ToggleSitePanel))
+            continue;
         QVERIFY(!action->isCheckable());
     }
 }
@@ -253,7 +258,8 @@ void MainWindowTest::editorPopupMenuIsHiddenFromTheBar()
 {
     ScriptedUiServices ui;
     MainWindow window(&ui);
-    QCOMPARE(window.menuBar()->actions().size(), 8);
+    // The eight described menus and 站点.
+    QCOMPARE(window.menuBar()->actions().size(), 9);
     for (const QAction *top : window.menuBar()->actions())
         QVERIFY(top->text() != u"鼠标菜单");
     QMenu *popup = window.editorPopupMenu();

@@ -205,6 +205,8 @@ void MainWindow::registerCommands()
         [this] { findInFiles(); });
     add(A::LivePreview, {QKeySequence(Qt::Key_F12)}, [this] { toggleLivePreview(); });
     add(A::ConvertSiteEncoding, [this] { convertSiteEncoding(); });
+    add(A::OpenSiteFolder, [this] { openSiteFolder(); });
+    add(A::ToggleSitePanel, [this] { toggleSitePanel(); });
 
     add(A::ChooseFont, [this] { EditorOptions::chooseEditorFont(m_editor, m_ui, this); });
     add(A::Preferences, [this] { DialogOpener::open(new PreferencesDialog(m_settings, this)); });

@@ -3,6 +3,7 @@
 #include "app/MenuBuilder.h"
 #include "core/ActionIds.h"
 #include "core/MenuTable.h"
+#include "core/SiteLinks.h"
 #include "core/WindowPlacement.h"
 #include "dialogs/SiteConversionDialog.h"
 #include "document/Document.h"
@@ -12,6 +13,7 @@
 #include "document/LivePreviewPane.h"
 #include "document/MarkupCheckPanel.h"
 #include "document/RecentFilesMenu.h"
+#include "document/RecentSitesMenu.h"
 #include "document/RecoveryKeeper.h"
 #include "document/SiteCheckPanel.h"
 #include "document/StatusBar.h"
@@ -86,6 +88,7 @@ MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
     resize(DesignSize);
     move(50, 50);
     applySettings();
+    restoreSite();
 
     m_document->insertHtmlTemplate();
     updateTab(m_current);
@@ -95,6 +98,9 @@ MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // The dock hides as the window goes, after the menus it would update.
+    if (m_siteDock)
+        m_siteDock->toggleViewAction()->disconnect(this);
     // The documents go while the window is whole: a load still running hands its editor the
     // previous text back, and a clean exit removes the recovery copies.
     for (const auto &document : m_documents)
@@ -199,6 +205,11 @@ void MainWindow::createMenus()
     m_recentFiles = new RecentFilesMenu(
         builder.dynamicMenus().value(QString::fromLatin1(ActionId::RecentFilesMenu)), m_settings,
         m_ui, this, [this](const QString &path) { openInTab(path); });
+    m_recentSites = new RecentSitesMenu(
+        builder.dynamicMenus().value(QString::fromLatin1(ActionId::RecentSitesMenu)), m_settings,
+        m_ui, this, [this](const QString &folder) { openSite(folder); });
+    for (QAction *action : m_menuActions.values(QString::fromLatin1(ActionId::ToggleSitePanel)))
+        action->setCheckable(true);
 
     // Commands with keys and no menu item: the window holds their actions.
     for (const char *id : {ActionId::NextTab, ActionId::PreviousTab}) {
@@ -505,6 +516,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         }
     }
     rememberSession(shown);
+    if (m_siteDock)
+        m_settings->setSitePanelShown(!m_siteDock->isHidden());
     for (const auto &document : m_documents)
         document->controller()->cancelLoad();
     rememberPlacement();
@@ -616,22 +629,20 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    // Files dropped on an editor open; text dropped on it is the editor's business.
-    if (qobject_cast<SourceEditor *>(watched->parent()) &&
+    // Files dropped on an editor open; text dropped on it is the editor's business, and so
+    // are files from the site panel, which become links (elsewhere in the window they open).
+    const bool dragging = event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove;
+    const bool dropping = event->type() == QEvent::Drop;
+    if ((dragging || dropping) && qobject_cast<SourceEditor *>(watched->parent()) &&
         watched == static_cast<SourceEditor *>(watched->parent())->viewport()) {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            auto *drag = static_cast<QDragMoveEvent *>(event);
-            if (acceptsDrop(drag->mimeData())) {
-                drag->acceptProposedAction();
-                return true;
-            }
-        } else if (event->type() == QEvent::Drop) {
-            auto *drop = static_cast<QDropEvent *>(event);
-            if (acceptsDrop(drop->mimeData())) {
-                drop->acceptProposedAction();
-                openDropped(drop->mimeData());
-                return true;
-            }
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QMimeData *mime = drop->mimeData();
+        const bool siteFiles = mime && mime->hasFormat(QString::fromLatin1(SiteLinks::MimeType));
+        if (!siteFiles && acceptsDrop(mime)) {
+            drop->acceptProposedAction();
+            if (dropping)
+                openDropped(mime);
+            return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);

@@ -15,6 +15,8 @@ class Document;
 class DocumentController;
 class FindReplacePanel;
 class RecentFilesMenu;
+class RecentSitesMenu;
+class SitePanel;
 class Settings;
 class LivePreviewPane;
 class QSplitter;
@@ -92,12 +94,20 @@ public:
     MarkupCheckPanel *markupCheckPanel() const { return m_markupCheck; }
     // The site check's dock, made on the first check; null before.
     SiteCheckPanel *siteCheckPanel() const { return m_siteCheck; }
-    // The folder of the site open in the site panel; empty when no site is open.
-    QString siteFolder() const;
     // The search across files, in a dock made on first use; null before.
     QDockWidget *findInFilesDock() const { return m_findInFiles; }
     // The live preview, made when it first opens; null before.
     LivePreviewPane *livePreview() const { return m_preview; }
+    // The site folder open in the site panel, remembered between runs; empty when no site is
+    // open.
+    QString siteFolder() const { return m_siteFolder; }
+    // Makes `folder` the site: the panel shows its tree, and the folder is remembered and
+    // put first among the recent sites. A folder that is not there is reported; false then.
+    bool openSite(const QString &folder);
+    // The site panel's dock, made when the panel first shows; null before.
+    QDockWidget *siteDock() const { return m_siteDock; }
+    SitePanel *sitePanel() const { return m_sitePanel; }
+    RecentSitesMenu *recentSites() const { return m_recentSites; }
     const CommandRegistry &commands() const { return m_commands; }
     // The menu bar's actions for a command id (the context menu's are separate).
     QList<QAction *> menuActions(const QString &id) const { return m_menuActions.values(id); }
@@ -112,6 +122,9 @@ public:
 
     // The right-click: the context menu at the mouse.
     void showEditorPopupMenu(const QPoint &globalPos);
+
+signals:
+    void siteFolderChanged(const QString &folder);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -176,6 +189,14 @@ private:
     // The keys of the tab commands, which the editors leave to the window.
     QList<QKeySequence> tabKeys() const;
     void convertSiteEncoding();
+    // The site (in MainWindowSite.cpp).
+    void restoreSite();
+    void openSiteFolder();
+    void toggleSitePanel();
+    void ensureSitePanel();
+    void updateSitePanelToggle();
+    // What files dragged from the site panel become in `document`: links relative to it.
+    QString siteLinks(const Document *document, const QMimeData *mime, Qt::KeyboardModifiers keys);
 
     UiServices *m_ui;
     std::vector<std::unique_ptr<Document>> m_documents;
@@ -213,5 +234,9 @@ private:
     LivePreviewPane *m_preview = nullptr;
     CommandRegistry m_commands;
     QMultiHash<QString, QAction *> m_menuActions;
+    QString m_siteFolder;
+    QDockWidget *m_siteDock = nullptr;
+    SitePanel *m_sitePanel = nullptr;
+    RecentSitesMenu *m_recentSites = nullptr;
     bool m_placed = false;
 };

@@ -5,6 +5,7 @@
 
 #include "core/ActionIds.h"
 #include "core/FileFilters.h"
+#include "core/SiteLinks.h"
 #include "core/TextEncoding.h"
 #include "document/CompletionController.h"
 #include "document/Document.h"
@@ -183,6 +184,10 @@ void MainWindow::wireDocument(Document *document)
     });
 
     connect(editor, &SourceEditor::contextMenuRequested, this, &MainWindow::showEditorPopupMenu);
+    editor->takeDrops(QString::fromLatin1(SiteLinks::MimeType),
+                      [this, document](const QMimeData *mime, Qt::KeyboardModifiers keys) {
+                          return siteLinks(document, mime, keys);
+                      });
     editor->viewport()->installEventFilter(this);
     const auto editStates = [this, editor] {
         if (editor == m_editor)

@@ -104,6 +104,11 @@ inline constexpr char CheckSite[] = "tools.checkSite";
 inline constexpr char LivePreview[] = "tools.livePreview";
 inline constexpr char ConvertSiteEncoding[] = "tools.convertSiteEncoding";
 
+// Site
+inline constexpr char OpenSiteFolder[] = "site.openFolder";
+inline constexpr char RecentSitesMenu[] = "site.recentMenu"; // filled from the settings
+inline constexpr char ToggleSitePanel[] = "site.togglePanel";
+
 // Options and help
 inline constexpr char ChooseFont[] = "options.font";
 inline constexpr char Preferences[] = "options.preferences";

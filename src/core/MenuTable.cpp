@@ -215,6 +215,15 @@ QList<MenuEntry> buildMenuBar()
                  separator,
                  item(QCoreApplication::translate("MenuTable", "关于"), A::AboutDialog),
              }),
+        menu(QCoreApplication::translate("MenuTable", "  站点  "),
+             {
+                 item(QCoreApplication::translate("MenuTable", "打开站点文件夹..."),
+                      A::OpenSiteFolder),
+                 dynamicMenu(QCoreApplication::translate("MenuTable", "最近的站点"),
+                             A::RecentSitesMenu),
+                 separator,
+                 item(QCoreApplication::translate("MenuTable", "站点面板"), A::ToggleSitePanel),
+             }),
     };
 }
 

@@ -21,7 +21,8 @@ struct MenuEntry
 
 namespace MenuTable {
 
-// The eight menus of the menu bar, left to right. Captions are exact, blanks included.
+// The menus of the menu bar, left to right: the eight described ones, then 站点. Captions
+// are exact, blanks included.
 const QList<MenuEntry> &menuBar();
 
 // The editor's right-click menu (a menu that never shows in the bar).

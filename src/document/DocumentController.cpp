@@ -415,6 +415,23 @@ void DocumentController::checkDiskChange()
         loadFile(m_filePath, true, {}, m_chosenEncoding);
 }
 
+void DocumentController::followMovedFile(const QString &path)
+{
+    if (m_filePath.isEmpty() || path == m_filePath)
+        return;
+    // A rename keeps the file's inode, size and times, so the stamps still hold.
+    m_filePath = path;
+    emit identityChanged();
+}
+
+void DocumentController::keepRemovedFile()
+{
+    if (m_filePath.isEmpty())
+        return;
+    m_seenStamp = DiskStamp::of(m_filePath);
+    setModified(true);
+}
+
 // Saving over the open file after another program changed it would silently undo that
 // program's edit: ask first.
 DocumentController::OverwriteAnswer

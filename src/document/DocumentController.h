@@ -84,6 +84,14 @@ public:
     // so that saving proposes the file it belongs to. `stamp` is the file as that text knew it.
     void restoreRecovered(QByteArrayView utf8, const QString &path, TextEncoding encoding,
                           LineEnding lineEnding, const DiskStamp &stamp);
+    // The file was renamed or moved in the program (the site panel): the document follows it
+    // to `path`, text, encoding and modified flag unchanged.
+    void followMovedFile(const QString &path);
+    // The file was moved to the trash in the program while this document has it open: the
+    // text is now the only copy outside the trash, so it counts as modified and a save
+    // writes it back under the same name. Nothing is asked about it later.
+    void keepRemovedFile();
+
     // The open file as the text in the editor last matched it (read or written).
     DiskStamp diskStamp() const { return m_diskStamp; }
 

@@ -20,6 +20,8 @@ public:
     std::optional<QString> chooseSaveFile(QWidget *parent, const QString &title,
                                           const QString &initialPath,
                                           const QStringList &nameFilters) override;
+    std::optional<QString> askText(QWidget *parent, const QString &title, const QString &label,
+                                   const QString &text) override;
     std::optional<QString> chooseFolder(QWidget *parent, const QString &title,
                                         const QString &initialPath) override;
     bool openWithDesktop(const QString &path) override;

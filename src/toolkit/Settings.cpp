@@ -36,6 +36,10 @@ const QString CloseTags = u"editing/closeTags"_s;
 const QString SessionFiles = u"session/files"_s;
 const QString SessionPlaces = u"session/places"_s;
 const QString SessionCurrent = u"session/current"_s;
+const QString SiteFolder = u"site/folder"_s;
+const QString RecentSites = u"site/recent"_s;
+const QString SitePanelShown = u"site/panelShown"_s;
+const QString SiteWebFilesOnly = u"site/webFilesOnly"_s;
 } // namespace Key
 
 std::optional<bool> readBool(const QVariant &value)
@@ -302,6 +306,46 @@ bool Settings::tabBarAlwaysShown() const
 void Settings::setTabBarAlwaysShown(bool shown)
 {
     store(Key::TabBarAlwaysShown, shown ? u"true"_s : u"false"_s);
+}
+
+QString Settings::siteFolder() const
+{
+    return load(Key::SiteFolder).toString();
+}
+
+void Settings::setSiteFolder(const QString &folder)
+{
+    store(Key::SiteFolder, folder);
+}
+
+QStringList Settings::recentSites() const
+{
+    return loadList(Key::RecentSites, RecentSitesCap);
+}
+
+void Settings::setRecentSites(const QStringList &folders)
+{
+    store(Key::RecentSites, folders);
+}
+
+bool Settings::sitePanelShown() const
+{
+    return readBool(load(Key::SitePanelShown)).value_or(false);
+}
+
+void Settings::setSitePanelShown(bool shown)
+{
+    store(Key::SitePanelShown, shown ? u"true"_s : u"false"_s);
+}
+
+bool Settings::siteWebFilesOnly() const
+{
+    return readBool(load(Key::SiteWebFilesOnly)).value_or(false);
+}
+
+void Settings::setSiteWebFilesOnly(bool on)
+{
+    store(Key::SiteWebFilesOnly, on ? u"true"_s : u"false"_s);
 }
 
 bool Settings::openInNewTab() const

@@ -87,6 +87,17 @@ public:
     // Typing the '>' of a start tag puts its end tag behind the caret; on by default.
     bool closeTags() const;
     void setCloseTags(bool on);
+    // The site folder open in the site panel (empty: none), the last sites opened (newest
+    // first, at most RecentSitesCap), whether the panel shows, and its web-files-only switch.
+    static constexpr qsizetype RecentSitesCap = 8;
+    QString siteFolder() const;
+    void setSiteFolder(const QString &folder);
+    QStringList recentSites() const;
+    void setRecentSites(const QStringList &folders);
+    bool sitePanelShown() const;
+    void setSitePanelShown(bool shown);
+    bool siteWebFilesOnly() const;
+    void setSiteWebFilesOnly(bool on);
 
     // One open file of the session: where the caret and the view were.
     struct SessionFile

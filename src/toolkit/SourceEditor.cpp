@@ -8,7 +8,9 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFontDatabase>
+#include <QMimeData>
 #include <QPainter>
 #include <QTimer>
 
@@ -282,6 +284,75 @@ void SourceEditor::releaseKey(const QKeySequence &key)
 void SourceEditor::insertSnippet(const QString &text)
 {
     replaceRange(SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND), text);
+}
+
+void SourceEditor::takeDrops(const QString &mimeType, DropText text)
+{
+    m_dropMimeType = mimeType;
+    m_dropText = std::move(text);
+}
+
+bool SourceEditor::takesDrop(const QMimeData *mime) const
+{
+    return m_dropText && mime && !m_dropMimeType.isEmpty() && mime->hasFormat(m_dropMimeType);
+}
+
+void SourceEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!takesDrop(event->mimeData())) {
+        QsciScintilla::dragEnterEvent(event);
+        return;
+    }
+    if (isReadOnly()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void SourceEditor::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!takesDrop(event->mimeData())) {
+        QsciScintilla::dragMoveEvent(event);
+        return;
+    }
+    if (isReadOnly()) {
+        event->ignore();
+        return;
+    }
+    // The engine draws its drop caret where the text would go; it may refuse the drag itself,
+    // having no text to take from it.
+    QsciScintilla::dragMoveEvent(event);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void SourceEditor::dropEvent(QDropEvent *event)
+{
+    if (!takesDrop(event->mimeData())) {
+        QsciScintilla::dropEvent(event);
+        return;
+    }
+    // The drop caret goes, whatever happens next.
+    QDragLeaveEvent leave;
+    QsciScintilla::dragLeaveEvent(&leave);
+    if (isReadOnly()) {
+        event->ignore();
+        return;
+    }
+    const QString text = m_dropText(event->mimeData(), event->modifiers());
+    if (text.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    const long position = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
+                                        static_cast<long>(at.y()));
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    replaceRange(position, position, text);
+    setFocus(Qt::OtherFocusReason);
 }
 
 void SourceEditor::replaceRange(qint64 start, qint64 end, const QString &text, Caret caret)

@@ -7,10 +7,12 @@
 
 #include <QByteArrayView>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
+class QMimeData;
 class QTimer;
 
 class QsciLexer;
@@ -36,6 +38,12 @@ public:
     // Replaces the selection, or inserts at the caret; the caret ends behind the text and
     // nothing is selected. One undo step.
     void insertSnippet(const QString &text);
+
+    // Drags that carry `mimeType` are taken as text to put where they are dropped: `text`
+    // makes it from the drag and the keys held (empty: the drop is refused). The text goes
+    // in as one undo step, the caret behind it. Other drags are handled as before.
+    using DropText = std::function<QString(const QMimeData *, Qt::KeyboardModifiers)>;
+    void takeDrops(const QString &mimeType, DropText text);
 
     // Leaves `key` to the window's shortcuts: while the editor has the focus, the engine's
     // own command on a key (Ctrl+T swaps two lines) would take it first.
@@ -230,9 +238,13 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    bool takesDrop(const QMimeData *mime) const;
     void onModified(int position, int type, int length);
     void onUpdateUi(int updated);
     void watchCompletion();
@@ -289,4 +301,6 @@ private:
     QTimer *m_settleTimer;
     // The loader whose document is shown while it fills, if any.
     Loader *m_shownLoader = nullptr;
+    QString m_dropMimeType;
+    DropText m_dropText;
 };

@@ -53,6 +53,11 @@ public:
     virtual std::optional<QString> chooseFolder(QWidget *parent, const QString &title,
                                                 const QString &initialPath) = 0;
 
+    // A line of text (a new file's name): `label` is the field's caption, `text` what it
+    // starts with. The text as entered, or nothing when the user cancels.
+    virtual std::optional<QString> askText(QWidget *parent, const QString &title,
+                                           const QString &label, const QString &text) = 0;
+
     // Hands a file to the desktop's default viewer without waiting; false if that failed.
     virtual bool openWithDesktop(const QString &path) = 0;
 

@@ -73,6 +73,17 @@ std::optional<QString> ScriptedUiServices::chooseFolder(QWidget *, const QString
     return folderAnswers.dequeue();
 }
 
+std::optional<QString> ScriptedUiServices::askText(QWidget *, const QString &, const QString &label,
+                                                   const QString &text)
+{
+    textPrompts << text;
+    if (textAnswers.isEmpty()) {
+        unanswered(label);
+        return std::nullopt;
+    }
+    return textAnswers.dequeue();
+}
+
 bool ScriptedUiServices::openWithDesktop(const QString &path)
 {
     desktopOpened << path;

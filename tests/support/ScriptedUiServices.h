@@ -28,6 +28,9 @@ public:
     QQueue<std::optional<QString>> saveFileAnswers;
     QQueue<std::optional<QString>> folderAnswers;
     bool desktopOpens = true;
+    // Answers of askText: the text entered, nullopt = the user cancels.
+    QQueue<std::optional<QString>> textAnswers;
+    QStringList textPrompts; // the starting text each askText offered
 
     QStringList questions; // texts of askYesNoCancel, askYesNo and askChoice
     QStringList errors;    // texts of showError
@@ -48,6 +51,8 @@ public:
                                           const QStringList &nameFilters) override;
     std::optional<QString> chooseFolder(QWidget *parent, const QString &title,
                                         const QString &initialPath) override;
+    std::optional<QString> askText(QWidget *parent, const QString &title, const QString &label,
+                                   const QString &text) override;
     bool openWithDesktop(const QString &path) override;
 
     // Font and colour pickers: nullopt = the user cancels.
