@@ -180,6 +180,13 @@ void FindInFilesTest::theWindowOpensAHitInATab()
     emit panel->results()->itemActivated(page->child(0), 0);
     QCOMPARE(window.document()->filePath(), m_site->filePath(u"news/a.htm"_s));
     QCOMPARE(window.editor()->selectedText(), u"电话"_s);
+
+    // A site opened later is what 站点 searches.
+    QVERIFY(window.openSite(m_site->filePath(u"news"_s)));
+    panel->setWhere(FindInFilesPanel::Where::Site);
+    panel->startSearch();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(topLevelTexts(panel->results()), QStringList({u"a.htm（1 处，UTF-8）"_s}));
 }
 
 void FindInFilesTest::closingWhileSearchingIsQuiet()

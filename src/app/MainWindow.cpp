@@ -314,6 +314,11 @@ void MainWindow::findInFiles()
         // Where the current page is: the folder searched unless the user picks another.
         panel->setFolder(m_document->folder().isEmpty() ? QDir::currentPath()
                                                         : m_document->folder());
+        // With a site open, the site is searched.
+        panel->setSiteFolder(m_siteFolder);
+        if (!m_siteFolder.isEmpty())
+            panel->setWhere(FindInFilesPanel::Where::Site);
+        connect(this, &MainWindow::siteFolderChanged, panel, &FindInFilesPanel::setSiteFolder);
     }
     auto *panel = static_cast<FindInFilesPanel *>(m_findInFiles->widget());
     const QString selected = m_editor->selectedText();

@@ -147,6 +147,9 @@ void MainWindow::wireDocument(Document *document)
     const QPointer<Document> guard(document);
     auto *completion = new CompletionController(editor, m_settings);
     completion->setPagePath([controller] { return controller->filePath(); });
+    // Addresses come from the site when one is open.
+    completion->setRootFolder(m_siteFolder);
+    connect(this, &MainWindow::siteFolderChanged, completion, &CompletionController::setRootFolder);
     connect(controller, &DocumentController::modifiedChanged, this, [this, document](bool on) {
         updateTab(document);
         if (document == m_current)
