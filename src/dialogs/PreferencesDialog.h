@@ -5,8 +5,8 @@
 class QCheckBox;
 class Settings;
 
-// 选项 ▸ 首选项: the switches of the tabs and the session. "确定" keeps them in the settings,
-// where the window picks them up at once; "取消" leaves everything as it was.
+// 选项 ▸ 首选项: the switches of the tabs, the session, pair marking and folding. "确定" keeps them
+// in the settings, where the window picks them up at once; "取消" leaves everything as it was.
 class PreferencesDialog : public QDialog
 {
     Q_OBJECT
@@ -17,6 +17,8 @@ public:
     QCheckBox *tabBarCheck() const { return m_tabBar; }
     QCheckBox *newTabCheck() const { return m_newTab; }
     QCheckBox *restoreSessionCheck() const { return m_restoreSession; }
+    QCheckBox *pairMarkingCheck() const { return m_pairMarking; }
+    QCheckBox *foldingCheck() const { return m_folding; }
 
     void accept() override;
 
@@ -25,4 +27,6 @@ private:
     QCheckBox *m_tabBar;
     QCheckBox *m_newTab;
     QCheckBox *m_restoreSession;
+    QCheckBox *m_pairMarking;
+    QCheckBox *m_folding;
 };

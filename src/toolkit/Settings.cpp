@@ -34,6 +34,8 @@ const QString RestoreSession = u"session/restore"_s;
 const QString SessionFiles = u"session/files"_s;
 const QString SessionPlaces = u"session/places"_s;
 const QString SessionCurrent = u"session/current"_s;
+const QString PairMarking = u"editor/markPairs"_s;
+const QString Folding = u"editor/folding"_s;
 } // namespace Key
 
 std::optional<bool> readBool(const QVariant &value)
@@ -320,6 +322,26 @@ bool Settings::restoreSession() const
 void Settings::setRestoreSession(bool on)
 {
     store(Key::RestoreSession, on ? u"true"_s : u"false"_s);
+}
+
+bool Settings::pairMarking() const
+{
+    return readBool(load(Key::PairMarking)).value_or(true);
+}
+
+void Settings::setPairMarking(bool on)
+{
+    store(Key::PairMarking, on ? u"true"_s : u"false"_s);
+}
+
+bool Settings::folding() const
+{
+    return readBool(load(Key::Folding)).value_or(true);
+}
+
+void Settings::setFolding(bool on)
+{
+    store(Key::Folding, on ? u"true"_s : u"false"_s);
 }
 
 QList<Settings::SessionFile> Settings::sessionFiles() const

@@ -185,6 +185,7 @@ SourceEditor::SourceEditor(QWidget *parent)
             &SourceEditor::readOnlyEditAttempted);
     watchChanges();
     updateMarginWidth();
+    setUpPairsAndFolding();
 }
 
 SourceEditor::~SourceEditor()
@@ -659,6 +660,7 @@ void SourceEditor::showDocument(void *document)
             SendScintilla(SCI_SETKEYWORDS, set, words ? words : "");
         }
         m_lexer->refreshProperties();
+        applyFoldProperties();
     }
 }
 
@@ -1032,6 +1034,7 @@ void SourceEditor::setLanguage(Language language)
     if (!m_plain) {
         setLexer(m_lexer);
         watchChanges();
+        applyFoldProperties();
     }
     delete old;
     sendFontFamily();
@@ -1057,6 +1060,7 @@ void SourceEditor::setPlain(bool plain)
     m_plain = plain;
     setLexer(plain ? nullptr : m_lexer);
     watchChanges();
+    applyFoldProperties();
     applyColourScheme();
 }
 
@@ -1091,10 +1095,12 @@ void SourceEditor::applyColourScheme()
     setCaretLineBackgroundColor(dark ? blend(m_paper, Qt::white, 0.12)
                                      : blend(m_paper, QColor(0x1f, 0x4f, 0xb4), 0.06));
     setCaretForegroundColor(dark ? Qt::white : Qt::black);
-    setMarginsBackgroundColor(dark ? blend(m_paper, Qt::black, 0.25)
-                                   : blend(m_paper, QColor(0x80, 0x80, 0x80), 0.08));
-    setMarginsForegroundColor(dark ? blend(m_paper, Qt::white, 0.55)
-                                   : blend(m_paper, Qt::black, 0.46));
+    m_marginBack =
+        dark ? blend(m_paper, Qt::black, 0.25) : blend(m_paper, QColor(0x80, 0x80, 0x80), 0.08);
+    m_marginFore = dark ? blend(m_paper, Qt::white, 0.55) : blend(m_paper, Qt::black, 0.46);
+    setMarginsBackgroundColor(m_marginBack);
+    setMarginsForegroundColor(m_marginFore);
+    applyFoldColours();
     setMatchedBraceForegroundColor(scheme.keyword);
     setMatchedBraceBackgroundColor(dark ? blend(m_paper, Qt::white, 0.2)
                                         : blend(m_paper, scheme.keyword, 0.12));
