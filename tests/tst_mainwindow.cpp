@@ -419,6 +419,8 @@ void MainWindowTest::manualKeysRunTheirCommands()
             editor->selectRange(int(page.size()), int(page.size()));
     } else if (does == u"编辑标签") {
         editor->selectRange(14, 14); // inside <a href>
+    } else if (does == u"跳到配对标签" || does == u"切换注释") {
+        editor->selectRange(1, 1); // inside the first <p>
     } else if (does.startsWith(u"在查找栏里")) {
         TestKit::trigger(window, ActionId::Find);
         QVERIFY(find->isVisible());
@@ -461,6 +463,10 @@ void MainWindowTest::manualKeysRunTheirCommands()
                     window.livePreview()->isVisible()); // shown by the layout
     else if (does == u"检查标签")
         QVERIFY(window.markupCheckPanel() && window.markupCheckPanel()->isVisible());
+    else if (does == u"跳到配对标签")
+        QCOMPARE(editor->caretPosition(), qint64(page.indexOf(u"</p>"_s)));
+    else if (does == u"切换注释")
+        QVERIFY(text.startsWith(u"<!-- <p>one</p> -->\r\n<a "_s));
     else if (does == u"在文件中查找/替换")
         QVERIFY(window.findInFilesDock() && window.findInFilesDock()->isVisible());
     else

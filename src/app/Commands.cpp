@@ -208,6 +208,17 @@ void MainWindow::registerCommands()
     add(A::OpenSiteFolder, [this] { openSiteFolder(); });
     add(A::ToggleSitePanel, [this] { toggleSitePanel(); });
 
+    // Pairs, comments and folds; the keys are left to the window (the engine has Ctrl+/).
+    add(A::JumpToPair, free(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)), [this] {
+        if (!m_editor->jumpToPair())
+            m_statusBar->showNote(tr("光标不在可配对的标签或语句中"), NoticeMs);
+    });
+    add(A::ToggleComment, {QKeySequence(Qt::CTRL | Qt::Key_Slash)}, State::Writable,
+        [this] { m_editor->toggleComment(); });
+    add(A::FoldAll, [this] { m_editor->foldEverything(); });
+    add(A::UnfoldAll, [this] { m_editor->unfoldEverything(); });
+    add(A::FoldCurrent, [this] { m_editor->toggleFoldAtCaret(); });
+
     add(A::ChooseFont, [this] { EditorOptions::chooseEditorFont(m_editor, m_ui, this); });
     add(A::Preferences, [this] { DialogOpener::open(new PreferencesDialog(m_settings, this)); });
     add(A::ShowHelp, [this] { HelpManual::show(m_ui, this); });

@@ -79,8 +79,11 @@ MainWindow::MainWindow(UiServices *ui, Settings *settings, QWidget *parent)
             &MainWindow::updateEditStates);
     connect(m_findPanel, &FindReplacePanel::statusMessage, this,
             [this](const QString &text) { m_statusBar->showNote(text, NoticeMs); });
-    connect(m_settings, &Settings::changed, this,
-            [this](const QString &) { updateTabBarVisibility(); });
+    connect(m_settings, &Settings::changed, this, [this](const QString &) {
+        updateTabBarVisibility();
+        for (const auto &document : m_documents)
+            applyEditorSwitches(document->editor());
+    });
     wireDocument(m_current);
     updateTabBarVisibility();
 

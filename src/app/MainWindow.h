@@ -188,6 +188,8 @@ private:
     void syncFormat(SourceEditor *source);
     // The keys of the tab commands, which the editors leave to the window.
     QList<QKeySequence> tabKeys() const;
+    // Pair marking and folding as the preferences say.
+    void applyEditorSwitches(SourceEditor *editor);
     void convertSiteEncoding();
     // The site (in MainWindowSite.cpp).
     void restoreSite();

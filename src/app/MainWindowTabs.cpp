@@ -203,6 +203,20 @@ void MainWindow::wireDocument(Document *document)
     connect(editor, &SourceEditor::formatChanged, this, [this, editor] { syncFormat(editor); });
     for (const QKeySequence &key : tabKeys())
         editor->releaseKey(key);
+    for (const char *id : {ActionId::JumpToPair, ActionId::ToggleComment}) {
+        if (const Command *command = m_commands.find(QString::fromLatin1(id))) {
+            for (const QKeySequence &key : command->shortcuts)
+                editor->releaseKey(key);
+        }
+    }
+    applyEditorSwitches(editor);
+}
+
+void MainWindow::applyEditorSwitches(SourceEditor *editor)
+{
+    editor->setPairMarking(m_settings->pairMarking());
+    if (editor->foldingOn() != m_settings->folding())
+        editor->setFoldingOn(m_settings->folding());
 }
 
 void MainWindow::syncFormat(SourceEditor *source)

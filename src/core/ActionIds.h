@@ -43,6 +43,8 @@ inline constexpr char FindPrevious[] = "edit.findPrevious";
 inline constexpr char GoToLine[] = "edit.goToLine";
 inline constexpr char EditTag[] = "edit.editTag"; // the tag under the caret, in its dialog
 inline constexpr char FindInFiles[] = "edit.findInFiles";
+inline constexpr char JumpToPair[] = "edit.jumpToPair";
+inline constexpr char ToggleComment[] = "edit.toggleComment";
 
 // Dialogs
 inline constexpr char HyperlinkDialog[] = "dialog.hyperlink";
@@ -103,6 +105,9 @@ inline constexpr char CheckMarkup[] = "tools.checkMarkup";
 inline constexpr char CheckSite[] = "tools.checkSite";
 inline constexpr char LivePreview[] = "tools.livePreview";
 inline constexpr char ConvertSiteEncoding[] = "tools.convertSiteEncoding";
+inline constexpr char FoldAll[] = "view.foldAll";
+inline constexpr char UnfoldAll[] = "view.unfoldAll";
+inline constexpr char FoldCurrent[] = "view.foldCurrent";
 
 // Site
 inline constexpr char OpenSiteFolder[] = "site.openFolder";

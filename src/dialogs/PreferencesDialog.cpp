@@ -42,6 +42,16 @@ PreferencesDialog::PreferencesDialog(Settings *settings, QWidget *parent)
     column->addWidget(m_restoreSession);
     column->addWidget(m_completion);
     column->addWidget(m_closeTags);
+    m_pairMarking = new QCheckBox(tr("标记配对的标签"), this);
+    m_pairMarking->setObjectName(u"pairMarkingCheck"_s);
+    m_pairMarking->setToolTip(tr("光标在标签或 ASP 语句块中时，标出与之配对的另一半"));
+    m_pairMarking->setChecked(settings->pairMarking());
+    m_folding = new QCheckBox(tr("代码折叠"), this);
+    m_folding->setObjectName(u"foldingCheck"_s);
+    m_folding->setToolTip(tr("显示折叠栏，可以折叠元素、ASP 和脚本块、CSS 规则"));
+    m_folding->setChecked(settings->folding());
+    column->addWidget(m_pairMarking);
+    column->addWidget(m_folding);
     column->addStretch(1);
     column->addWidget(createOkCancelButtons(this).box);
     m_tabBar->setFocus();
@@ -54,5 +64,7 @@ void PreferencesDialog::accept()
     m_settings->setRestoreSession(m_restoreSession->isChecked());
     m_settings->setCompletionOpensItself(m_completion->isChecked());
     m_settings->setCloseTags(m_closeTags->isChecked());
+    m_settings->setPairMarking(m_pairMarking->isChecked());
+    m_settings->setFolding(m_folding->isChecked());
     QDialog::accept();
 }

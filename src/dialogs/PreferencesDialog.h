@@ -5,8 +5,9 @@
 class QCheckBox;
 class Settings;
 
-// 选项 ▸ 首选项: the switches of the tabs, the session and the help while typing. "确定" keeps them
-// in the settings, where the window picks them up at once; "取消" leaves everything as it was.
+// 选项 ▸ 首选项: the switches of the tabs, the session, the help while typing, pair marking
+// and folding. "确定" keeps them in the settings, where the window picks them up at once;
+// "取消" leaves everything as it was.
 class PreferencesDialog : public QDialog
 {
     Q_OBJECT
@@ -19,6 +20,8 @@ public:
     QCheckBox *restoreSessionCheck() const { return m_restoreSession; }
     QCheckBox *completionCheck() const { return m_completion; }
     QCheckBox *closeTagsCheck() const { return m_closeTags; }
+    QCheckBox *pairMarkingCheck() const { return m_pairMarking; }
+    QCheckBox *foldingCheck() const { return m_folding; }
 
     void accept() override;
 
@@ -29,4 +32,6 @@ private:
     QCheckBox *m_restoreSession;
     QCheckBox *m_completion;
     QCheckBox *m_closeTags;
+    QCheckBox *m_pairMarking;
+    QCheckBox *m_folding;
 };

@@ -40,6 +40,8 @@ const QString SiteFolder = u"site/folder"_s;
 const QString RecentSites = u"site/recent"_s;
 const QString SitePanelShown = u"site/panelShown"_s;
 const QString SiteWebFilesOnly = u"site/webFilesOnly"_s;
+const QString PairMarking = u"editor/markPairs"_s;
+const QString Folding = u"editor/folding"_s;
 } // namespace Key
 
 std::optional<bool> readBool(const QVariant &value)
@@ -386,6 +388,26 @@ bool Settings::closeTags() const
 void Settings::setCloseTags(bool on)
 {
     store(Key::CloseTags, on ? u"true"_s : u"false"_s);
+}
+
+bool Settings::pairMarking() const
+{
+    return readBool(load(Key::PairMarking)).value_or(true);
+}
+
+void Settings::setPairMarking(bool on)
+{
+    store(Key::PairMarking, on ? u"true"_s : u"false"_s);
+}
+
+bool Settings::folding() const
+{
+    return readBool(load(Key::Folding)).value_or(true);
+}
+
+void Settings::setFolding(bool on)
+{
+    store(Key::Folding, on ? u"true"_s : u"false"_s);
 }
 
 QList<Settings::SessionFile> Settings::sessionFiles() const

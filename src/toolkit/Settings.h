@@ -98,6 +98,12 @@ public:
     void setSitePanelShown(bool shown);
     bool siteWebFilesOnly() const;
     void setSiteWebFilesOnly(bool on);
+    // The editor marks the pair of tags (or ASP/VBScript keywords) the caret is in; on by
+    // default. The fold margin and the fold commands; on by default.
+    bool pairMarking() const;
+    void setPairMarking(bool on);
+    bool folding() const;
+    void setFolding(bool on);
 
     // One open file of the session: where the caret and the view were.
     struct SessionFile

@@ -188,6 +188,7 @@ SourceEditor::SourceEditor(QWidget *parent)
     watchChanges();
     watchCompletion();
     updateMarginWidth();
+    setUpPairsAndFolding();
 }
 
 SourceEditor::~SourceEditor()
@@ -731,6 +732,7 @@ void SourceEditor::showDocument(void *document)
             SendScintilla(SCI_SETKEYWORDS, set, words ? words : "");
         }
         m_lexer->refreshProperties();
+        applyFoldProperties();
     }
 }
 
@@ -1104,6 +1106,7 @@ void SourceEditor::setLanguage(Language language)
     if (!m_plain) {
         setLexer(m_lexer);
         watchChanges();
+        applyFoldProperties();
     }
     delete old;
     sendFontFamily();
@@ -1129,6 +1132,7 @@ void SourceEditor::setPlain(bool plain)
     m_plain = plain;
     setLexer(plain ? nullptr : m_lexer);
     watchChanges();
+    applyFoldProperties();
     applyColourScheme();
 }
 
@@ -1163,10 +1167,12 @@ void SourceEditor::applyColourScheme()
     setCaretLineBackgroundColor(dark ? blend(m_paper, Qt::white, 0.12)
                                      : blend(m_paper, QColor(0x1f, 0x4f, 0xb4), 0.06));
     setCaretForegroundColor(dark ? Qt::white : Qt::black);
-    setMarginsBackgroundColor(dark ? blend(m_paper, Qt::black, 0.25)
-                                   : blend(m_paper, QColor(0x80, 0x80, 0x80), 0.08));
-    setMarginsForegroundColor(dark ? blend(m_paper, Qt::white, 0.55)
-                                   : blend(m_paper, Qt::black, 0.46));
+    m_marginBack =
+        dark ? blend(m_paper, Qt::black, 0.25) : blend(m_paper, QColor(0x80, 0x80, 0x80), 0.08);
+    m_marginFore = dark ? blend(m_paper, Qt::white, 0.55) : blend(m_paper, Qt::black, 0.46);
+    setMarginsBackgroundColor(m_marginBack);
+    setMarginsForegroundColor(m_marginFore);
+    applyFoldColours();
     setMatchedBraceForegroundColor(scheme.keyword);
     setMatchedBraceBackgroundColor(dark ? blend(m_paper, Qt::white, 0.2)
                                         : blend(m_paper, scheme.keyword, 0.12));

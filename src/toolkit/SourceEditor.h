@@ -208,6 +208,29 @@ public:
     // insertSnippet are reported before it returns.
     void settle();
 
+    // Pairs, folding and comments (SourceEditorFolding.cpp).
+    // Both tags of the pair the caret is in (a start and end tag, "<%" and "%>", a VBScript
+    // block's keywords) are marked once the caret rests; on by default.
+    void setPairMarking(bool on);
+    bool pairMarking() const { return m_pairMarking; }
+    // Marks the pair at the caret now rather than once the caret rests.
+    void markPairNow();
+    static constexpr int PairIndicator = 9;
+    // The caret to the other one of the pair it is in; false when it is in none.
+    bool jumpToPair();
+    // The fold margin, and folding by elements, ASP and script blocks and CSS rules; on by
+    // default. Off, every folded line shows again.
+    void setFoldingOn(bool on);
+    bool foldingOn() const { return m_foldingOn; }
+    void foldEverything();
+    void unfoldEverything();
+    // Folds the innermost block the caret is in (or whose first line it is on), or unfolds it.
+    void toggleFoldAtCaret();
+    bool isLineShown(int line) const; // from 1
+    // Comments the selected lines (or the caret's line) out in the language of the place, or
+    // back in: one undo step.
+    void toggleComment();
+
 signals:
     // Before any change of the text, by the user or by the program.
     void textAboutToChange();
@@ -299,6 +322,21 @@ private:
     std::pair<long, long> m_heardSelection{-1, -1};
     long m_heardArrived = 0; // bytes of a shown load told so far
     QTimer *m_settleTimer;
+    QTimer *m_pairTimer = nullptr;
+    bool m_pairMarking = true;
+    bool m_foldingOn = false;
+    std::pair<qint64, qint64> m_pairMarked{0, 0}; // the stretch the marks were put in
+    void schedulePairMarks();
+    void clearPairMarks();
+    void setUpPairsAndFolding();
+    void applyFoldProperties();
+    // The fold margin and its boxes in the margins' colours.
+    void applyFoldColours();
+    QColor m_marginBack;
+    QColor m_marginFore;
+    static constexpr int FoldMargin = 2;
+    // The text around `position` to look for pairs in, and where it starts.
+    QString textAround(qint64 position, qint64 *start) const;
     // The loader whose document is shown while it fills, if any.
     Loader *m_shownLoader = nullptr;
     QString m_dropMimeType;
