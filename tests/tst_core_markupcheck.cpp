@@ -72,6 +72,7 @@ private slots:
     void comparesDeclaredEncoding();
     void checksFragments_data();
     void checksFragments();
+    void expandsIncludes();
     void masksAspKeepingPositions();
     void messagesNameTheTags();
 };
@@ -308,6 +309,44 @@ void MarkupCheckTest::checksFragments()
         if (p.kind == Kind::OpenAtFragmentEnd)
             QVERIFY2(p.message.startsWith(u"片段：结尾仍有未关闭的 <"_s), qPrintable(p.message));
     }
+}
+
+void MarkupCheckTest::expandsIncludes()
+{
+    const QHash<QString, QString> files{
+        {u"inc/header.asp"_s,
+         u"<html><body><div id=\"wrap\">\n<!--#include file=\"menu.asp\"-->\n<table><tr><td>"_s},
+        {u"inc/menu.asp"_s, u"<ul><li>首页\n<li>留言</ul><span>菜单"_s},
+        {u"inc/footer.asp"_s, u"</td></tr></table>\n</div>\n<!--#include file=\"footer.asp\"-->"_s},
+    };
+    QStringList asked;
+    MarkupCheck::Options options;
+    options.fileName = u"index.asp"_s;
+    options.includes = [&](const QString &path, bool isVirtual,
+                           const QString &from) -> std::optional<MarkupCheck::IncludedFile> {
+        asked << u"%1 %2 from %3"_s.arg(isVirtual ? u"virtual"_s : u"file"_s, path, from);
+        const QString key =
+            isVirtual || from == u"index.asp" ? path.mid(path.startsWith(u'/')) : u"inc/"_s + path;
+        if (!files.contains(key))
+            return std::nullopt;
+        return MarkupCheck::IncludedFile{files.value(key), key};
+    };
+    const QString page = u"<!--#include file=\"inc/header.asp\"-->\n<b>内容\n"
+                         "<!--#include virtual=\"/inc/footer.asp\"-->\n"
+                         "<!--#include file=\"missing.asp\"-->\n</body></html>"_s;
+    // The header's div is closed by the footer; the page's own <b> is crossed by it; the
+    // menu's unclosed <span> is the menu's problem; the footer including itself stops.
+    QCOMPARE(summary(MarkupCheck::check(page, options)), QStringList{u"unclosed@2:1"_s});
+    QCOMPARE(asked, (QStringList{u"file inc/header.asp from index.asp"_s,
+                                 u"file menu.asp from inc/header.asp"_s,
+                                 u"virtual /inc/footer.asp from index.asp"_s,
+                                 u"file footer.asp from inc/footer.asp"_s,
+                                 u"file missing.asp from index.asp"_s}));
+    // A page closing what its header opened is right only with the header read.
+    const QString closing =
+        u"<!--#include file=\"inc/header.asp\"-->\n内容</td></tr></table>\n</div>"_s;
+    QCOMPARE(summary(MarkupCheck::check(closing, options)), QStringList{});
+    QCOMPARE(MarkupCheck::check(closing, std::nullopt).size(), 4);
 }
 
 void MarkupCheckTest::masksAspKeepingPositions()

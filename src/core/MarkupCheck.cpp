@@ -219,6 +219,17 @@ private:
         static const QRegularExpression caseElse(u"^case\\s+else\\b"_s);
         static const QRegularExpression caseBranch(u"^case\\b"_s);
         static const QRegularExpression endSelect(u"^end\\s+select\\b"_s);
+        // Most statements start with none of the keywords: spare them the expressions.
+        static const QStringList keywords{u"if"_s,     u"elseif"_s, u"else"_s, u"end"_s,
+                                          u"select"_s, u"case"_s,   u"sub"_s,  u"function"_s,
+                                          u"public"_s, u"private"_s};
+        qsizetype wordEnd = 0;
+        while (wordEnd < t.size() && t[wordEnd].isLetter())
+            ++wordEnd;
+        if (!keywords.contains(QStringView(t).first(wordEnd))) {
+            output(at, t, literals, m_subDepth > 0);
+            return;
+        }
         if (sub.match(t).hasMatch()) {
             ++m_subDepth;
             return;
@@ -275,6 +286,8 @@ private:
     {
         static const QRegularExpression call(
             uR"(\bresponse\s*\.\s*(write|end|redirect|contenttype)\b|\bserver\s*\.\s*transfer\b)"_s);
+        if (!t.contains(u"response"_s) && !t.contains(u"server"_s))
+            return;
         const QString bare = masked(t, literals, at);
         qsizetype writeFrom = -1;
         for (auto it = call.globalMatch(bare); it.hasNext();) {
@@ -562,6 +575,7 @@ struct Open
     QString name;
     qsizetype offset;
     bool conditional = false; // opened or closed by a branch that may not run
+    bool included = false;    // in an included file, not in the page
 };
 
 bool sameOpen(const Open &a, const Open &b)
@@ -575,6 +589,8 @@ struct Crossed
     qsizetype offset;       // its start tag
     qsizetype endTagOffset; // the outer end tag that closed it
     QString endName;
+    bool included = false;    // its start tag is in an included file
+    bool endIncluded = false; // the end tag that closed it too
 };
 
 // An optional-end element closed without its end tag; the end tag may still follow.
@@ -656,7 +672,21 @@ public:
 
     bool hasStartTag(const QString &name) const { return m_starts.contains(name); }
 
+    // Includes are checked in place from now on; `chain` names the files that include this one.
+    void expandIncludes(const MarkupCheck::IncludeResolver *includes, const QStringList &chain)
+    {
+        m_includes = includes;
+        m_chain = chain;
+    }
+
     void run()
+    {
+        walk();
+        finish();
+    }
+
+    // The structure as the text leaves it.
+    void walk()
     {
         qsizetype i = 0;
         const qsizetype n = m_text.size();
@@ -673,6 +703,8 @@ public:
                     i = n;
                     break;
                 }
+                if (m_includes)
+                    include(m_text.mid(lt, end - lt));
                 i = end + 3;
             } else if (m_text.mid(lt).startsWith(u"<![CDATA[")) {
                 const qsizetype end = m_text.indexOf(u"]]>", lt + 9);
@@ -691,12 +723,16 @@ public:
         eventsBefore(n + 1);
         while (!m_frames.empty())
             closeFrame();
+    }
+
+    void finish()
+    {
         if (m_state.dead)
             return; // what was open when the response ended is the server's business
         QStringList leftOpen;
         qsizetype firstOpen = -1;
-        auto unclosed = [&](const QString &name, qsizetype offset) {
-            if (m_page.writtenEnds.contains(name))
+        auto unclosed = [&](const QString &name, qsizetype offset, bool included) {
+            if (m_page.writtenEnds.contains(name) || included)
                 return;
             if (m_page.fragment) {
                 leftOpen << u"<%1>"_s.arg(name);
@@ -708,10 +744,10 @@ public:
         };
         for (const Open &open : m_state.stack) {
             if (!open.conditional && !optionalEnd(open.name))
-                unclosed(open.name, open.offset);
+                unclosed(open.name, open.offset, open.included);
         }
         for (const Crossed &c : m_state.crossed)
-            unclosed(c.name, c.offset);
+            unclosed(c.name, c.offset, c.included);
         if (!leftOpen.isEmpty())
             add(Kind::OpenAtFragmentEnd, firstOpen,
                 tr("片段：结尾仍有未关闭的 %1").arg(leftOpen.join(u"、"_s)), Severity::Hint);
@@ -739,6 +775,35 @@ public:
     }
 
 private:
+    // An included file's structure goes on from the page's and the page goes on from it; its
+    // own problems are its own, reported when it is checked.
+    void include(QStringView comment)
+    {
+        static const QRegularExpression directive(
+            uR"(\A<!--\s*#include\s+(file|virtual)\s*=\s*["']?([^"'\s>]+))"_s,
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = directive.match(comment);
+        if (!m.hasMatch() || m_chain.size() >= 16)
+            return;
+        const bool isVirtual = m.captured(1).compare(u"virtual"_s, Qt::CaseInsensitive) == 0;
+        const std::optional<MarkupCheck::IncludedFile> file =
+            (*m_includes)(m.captured(2), isVirtual, m_chain.isEmpty() ? QString() : m_chain.last());
+        if (!file || m_chain.contains(file->key))
+            return;
+        AspPass pass(file->text);
+        const QString masked = pass.run(nullptr);
+        Page page;
+        page.writtenStarts = pass.writtenStarts();
+        page.writtenEnds = pass.writtenEnds();
+        std::vector<Found> theirs;
+        Scanner inner(file->text, masked, pass.events(), page, theirs);
+        inner.expandIncludes(m_includes, m_chain + QStringList{file->key});
+        inner.m_inInclude = true;
+        inner.m_state = std::move(m_state);
+        inner.walk();
+        m_state = std::move(inner.m_state);
+    }
+
     bool optionalEnd(const QString &name) const
     {
         return !m_page.xml && ::optionalEnd().contains(name);
@@ -967,7 +1032,9 @@ private:
             auto &crossedList = m_state.crossed;
             const auto crossed = std::find_if(crossedList.begin(), crossedList.end(),
                                               [&](const Crossed &c) { return c.name == name; });
-            if (crossed != crossedList.end()) {
+            if (crossed != crossedList.end() && (crossed->included || crossed->endIncluded)) {
+                crossedList.erase(crossed); // the included file's problem
+            } else if (crossed != crossedList.end()) {
                 const Position p = position(crossed->offset);
                 const bool repaired = !m_page.xml && inlineElements().contains(name) &&
                                       inlineElements().contains(crossed->endName);
@@ -1001,7 +1068,8 @@ private:
             if (inner.conditional)
                 continue;
             // Unclosed, unless its own end tag follows later (then the tags cross).
-            m_state.crossed.push_back({inner.name, inner.offset, lt, name});
+            m_state.crossed.push_back(
+                {inner.name, inner.offset, lt, name, inner.included, m_inInclude});
         }
         stack.resize(size_t(at));
         return after;
@@ -1106,7 +1174,7 @@ private:
         }
         if (selfClosing || (!m_page.xml && voidElements().contains(name)))
             return i;
-        stack.push_back({name, lt});
+        stack.push_back({name, lt, false, m_inInclude});
         return i;
     }
 
@@ -1153,6 +1221,9 @@ private:
         std::vector<std::pair<int, int>> path; // the construct and branch of each level
     };
     QHash<QString, IdUse> m_ids;
+    const MarkupCheck::IncludeResolver *m_includes = nullptr;
+    bool m_inInclude = false;
+    QStringList m_chain;
     int m_serial = 0;
     std::vector<qsizetype> m_lineStarts;
 };
@@ -1261,6 +1332,8 @@ QList<MarkupProblem> check(QStringView text, const Options &options)
     page.writtenStarts = pass.writtenStarts();
     page.writtenEnds = pass.writtenEnds();
     Scanner scanner(text, masked, pass.events(), page, found);
+    if (options.includes)
+        scanner.expandIncludes(&options.includes, {options.fileName});
     const bool html = scanner.hasStartTag(u"html"_s) || scanner.hasStartTag(u"body"_s);
     page.xml = pass.xmlContentType() ||
                (!html && (QStringView(masked).trimmed().startsWith(u"<?xml") ||

@@ -45,9 +45,17 @@ struct MarkupProblem
 
 namespace MarkupCheck {
 
-// The text of an included file, by the path its #include directive names (`isVirtual` for
-// include virtual=, which is relative to the site's root); nothing when it cannot be read.
-using IncludeResolver = std::function<std::optional<QString>(const QString &path, bool isVirtual)>;
+struct IncludedFile
+{
+    QString text;
+    QString key; // names the file: given back as `from` for the includes it holds
+};
+
+// An included file, by the path its #include directive names (`isVirtual` for include
+// virtual=, which is relative to the site's root) in the file `from` (the key of an included
+// file, or the page's fileName); nothing when it cannot be read.
+using IncludeResolver = std::function<std::optional<IncludedFile>(
+    const QString &path, bool isVirtual, const QString &from)>;
 
 struct Options
 {
