@@ -202,11 +202,23 @@ private:
 
     void vbStatement(qsizetype from, qsizetype to, const std::vector<Literal> &literals)
     {
-        const QString s = m_text.mid(from, to - from).toString();
-        const QString t = s.trimmed().toLower();
-        if (t.isEmpty())
+        const QStringView whole = m_text.mid(from, to - from);
+        const QStringView view = whole.trimmed();
+        if (view.isEmpty())
             return;
-        const qsizetype at = from + s.indexOf(s.trimmed());
+        // Most statements are neither keywords nor output: spare them the copies.
+        qsizetype wordEnd = 0;
+        while (wordEnd < view.size() && view[wordEnd].isLetter())
+            ++wordEnd;
+        static const QStringList keywords{u"if"_s,     u"elseif"_s, u"else"_s, u"end"_s,
+                                          u"select"_s, u"case"_s,   u"sub"_s,  u"function"_s,
+                                          u"public"_s, u"private"_s};
+        const bool keyword = keywords.contains(view.first(wordEnd), Qt::CaseInsensitive);
+        if (!keyword && !view.contains(u"response", Qt::CaseInsensitive) &&
+            !view.contains(u"server", Qt::CaseInsensitive))
+            return;
+        const QString t = view.toString().toLower();
+        const qsizetype at = from + (view.data() - whole.data());
         static const QRegularExpression sub(u"^(?:(?:public|private)\\s+)?(?:sub|function)\\b"_s);
         static const QRegularExpression endSub(u"^end\\s+(?:sub|function)\\b"_s);
         static const QRegularExpression blockIf(u"^if\\b(.*)\\bthen$"_s);
@@ -219,14 +231,7 @@ private:
         static const QRegularExpression caseElse(u"^case\\s+else\\b"_s);
         static const QRegularExpression caseBranch(u"^case\\b"_s);
         static const QRegularExpression endSelect(u"^end\\s+select\\b"_s);
-        // Most statements start with none of the keywords: spare them the expressions.
-        static const QStringList keywords{u"if"_s,     u"elseif"_s, u"else"_s, u"end"_s,
-                                          u"select"_s, u"case"_s,   u"sub"_s,  u"function"_s,
-                                          u"public"_s, u"private"_s};
-        qsizetype wordEnd = 0;
-        while (wordEnd < t.size() && t[wordEnd].isLetter())
-            ++wordEnd;
-        if (!keywords.contains(QStringView(t).first(wordEnd))) {
+        if (!keyword) {
             output(at, t, literals, m_subDepth > 0);
             return;
         }
@@ -472,7 +477,10 @@ private:
         const QStringView trimmed = s.trimmed();
         if (trimmed.isEmpty())
             return;
-        const qsizetype at = from + s.indexOf(trimmed);
+        if (!trimmed.contains(u"response", Qt::CaseInsensitive) &&
+            !trimmed.contains(u"server", Qt::CaseInsensitive))
+            return;
+        const qsizetype at = from + (trimmed.data() - s.data());
         output(at, trimmed.toString().toLower(), literals, m_subDepth > 0);
     }
 
@@ -841,7 +849,7 @@ private:
                     frame.started = true;
                     frame.before = m_state;
                 } else {
-                    frame.results.push_back(m_state);
+                    frame.results.push_back(std::move(m_state));
                     ++frame.branch;
                 }
                 if (e.isElse)
@@ -888,18 +896,19 @@ private:
             m_state = frame.before;
             return;
         }
-        frame.results.push_back(m_state);
+        frame.results.push_back(std::move(m_state));
         // Without an Else the construct may do nothing at all: that is one more path.
-        std::vector<State> paths = frame.results;
+        std::vector<State> paths = std::move(frame.results);
         if (!frame.hasElse)
             paths.push_back(frame.before);
+        const State &before = paths.back();
         std::vector<const State *> live;
         for (const State &s : paths) {
             if (!s.dead)
                 live.push_back(&s);
         }
         if (live.empty()) {
-            m_state = frame.results.front();
+            m_state = paths.front();
             m_state.dead = true;
         } else if (frame.hasElse || std::all_of(live.begin(), live.end(), [&](const State *s) {
                        return sameNames(s->stack, live.front()->stack);
@@ -910,7 +919,7 @@ private:
             size_t prefix = live.front()->stack.size();
             for (const State *s : live)
                 prefix = std::min(prefix, commonPrefix(s->stack, live.front()->stack));
-            State merged = frame.before.dead ? *live.front() : frame.before;
+            State merged = before.dead ? *live.front() : before;
             merged.dead = false;
             merged.stack.resize(std::min(prefix, merged.stack.size()));
             std::vector<Open> added;
