@@ -235,39 +235,43 @@ private:
             output(at, t, literals, m_subDepth > 0);
             return;
         }
-        if (sub.match(t).hasMatch()) {
+        // One expression or two per statement, chosen by its first word.
+        const QStringView word = QStringView(t).first(wordEnd);
+        if ((word == u"sub" || word == u"function" || word == u"public" || word == u"private") &&
+            sub.match(t).hasMatch()) {
             ++m_subDepth;
             return;
         }
-        if (endSub.match(t).hasMatch()) {
+        if (word == u"end" && endSub.match(t).hasMatch()) {
             m_subDepth = std::max(0, m_subDepth - 1);
             return;
         }
         const bool inSub = m_subDepth > 0;
+        const bool isIf = word == u"if";
         QRegularExpressionMatch m;
         if (inSub) {
             // A procedure runs where it is called, not where it stands.
-        } else if ((m = blockIf.match(t)).hasMatch()) {
+        } else if (isIf && (m = blockIf.match(t)).hasMatch()) {
             m_events.push_back({Event::Type::Open, at, m.captured(1).simplified()});
-        } else if ((m = lineIf.match(t)).hasMatch()) {
+        } else if (isIf && (m = lineIf.match(t)).hasMatch()) {
             m_events.push_back({Event::Type::Open, at, m.captured(1).simplified()});
             const QRegularExpressionMatch e =
                 inlineElse.match(masked(t, literals, at), m.capturedEnd(1));
             if (e.hasMatch())
                 m_events.push_back({Event::Type::Branch, at + e.capturedStart(), {}, true});
             m_lineClose = true;
-        } else if ((m = elseIf.match(t)).hasMatch()) {
+        } else if (word == u"elseif" && (m = elseIf.match(t)).hasMatch()) {
             m_events.push_back({Event::Type::Branch, at, m.captured(1).simplified()});
-        } else if (elseOnly.match(t).hasMatch()) {
+        } else if (word == u"else" && elseOnly.match(t).hasMatch()) {
             m_events.push_back({Event::Type::Branch, at, {}, true});
-        } else if (endIf.match(t).hasMatch() || endSelect.match(t).hasMatch()) {
+        } else if (word == u"end" && (endIf.match(t).hasMatch() || endSelect.match(t).hasMatch())) {
             m_events.push_back({Event::Type::Close, at, {}});
-        } else if ((m = select.match(t)).hasMatch()) {
+        } else if (word == u"select" && (m = select.match(t)).hasMatch()) {
             m_events.push_back(
                 {Event::Type::Open, at, u"case "_s + m.captured(1).simplified(), false, true});
-        } else if (caseElse.match(t).hasMatch()) {
+        } else if (word == u"case" && caseElse.match(t).hasMatch()) {
             m_events.push_back({Event::Type::Branch, at, {}, true});
-        } else if (caseBranch.match(t).hasMatch()) {
+        } else if (word == u"case" && caseBranch.match(t).hasMatch()) {
             m_events.push_back({Event::Type::Branch, at, {}});
         }
         output(at, t, literals, inSub);
@@ -664,21 +668,25 @@ public:
     Scanner(QStringView original, QStringView masked, const std::vector<Event> &events,
             const Page &page, std::vector<Found> &found)
         : m_original(original), m_text(masked), m_events(events), m_page(page), m_found(found)
-    {
-        // Names of every start tag: an end tag in a branch whose partner is elsewhere is
-        // taken as the other half of a pair the branches build.
-        for (qsizetype k = m_text.indexOf(u'<'); k >= 0 && k + 1 < m_text.size();
-             k = m_text.indexOf(u'<', k + 1)) {
-            if (!m_text[k + 1].isLetter())
-                continue;
-            qsizetype e = k + 1;
-            while (e < m_text.size() && isNameChar(m_text[e]))
-                ++e;
-            m_starts.insert(m_text.mid(k + 1, e - k - 1).toString().toLower());
-        }
-    }
+    {}
 
-    bool hasStartTag(const QString &name) const { return m_starts.contains(name); }
+    // Whether the text has a start tag of that name anywhere.
+    bool hasStartTag(const QString &name)
+    {
+        if (!m_startsRead) {
+            m_startsRead = true;
+            for (qsizetype k = m_text.indexOf(u'<'); k >= 0 && k + 1 < m_text.size();
+                 k = m_text.indexOf(u'<', k + 1)) {
+                if (!m_text[k + 1].isLetter())
+                    continue;
+                qsizetype e = k + 1;
+                while (e < m_text.size() && isNameChar(m_text[e]))
+                    ++e;
+                m_starts.insert(m_text.mid(k + 1, e - k - 1).toString().toLower());
+            }
+        }
+        return m_starts.contains(name);
+    }
 
     // Includes are checked in place from now on; `chain` names the files that include this one.
     void expandIncludes(const MarkupCheck::IncludeResolver *includes, const QStringList &chain)
@@ -1057,7 +1065,7 @@ private:
                 crossedList.erase(crossed);
             } else if (impliedEnd(name)) {
             } else if (m_page.writtenStarts.contains(name) ||
-                       (m_starts.contains(name) &&
+                       (hasStartTag(name) &&
                         std::any_of(m_frames.begin(), m_frames.end(),
                                     [](const Frame &f) { return f.optional; })) ||
                        (m_page.fragment && stack.empty())) {
@@ -1223,7 +1231,8 @@ private:
     State m_state;
     std::vector<Frame> m_frames;
     QHash<QString, Remembered> m_remembered;
-    QSet<QString> m_starts;
+    QSet<QString> m_starts; // read when first asked for
+    bool m_startsRead = false;
     struct IdUse
     {
         qsizetype offset;
@@ -1343,11 +1352,16 @@ QList<MarkupProblem> check(QStringView text, const Options &options)
     Scanner scanner(text, masked, pass.events(), page, found);
     if (options.includes)
         scanner.expandIncludes(&options.includes, {options.fileName});
-    const bool html = scanner.hasStartTag(u"html"_s) || scanner.hasStartTag(u"body"_s);
-    page.xml = pass.xmlContentType() ||
-               (!html && (QStringView(masked).trimmed().startsWith(u"<?xml") ||
-                          scanner.hasStartTag(u"rss"_s) || scanner.hasStartTag(u"wml"_s)));
-    page.fragment = !html && !page.xml && (options.included || looksLikeFragment(options.fileName));
+    // An RSS or WML document says so at its start.
+    const QStringView head = QStringView(masked).trimmed().left(4096);
+    const bool xmlStart = head.startsWith(u"<?xml") ||
+                          head.contains(u"<rss", Qt::CaseInsensitive) ||
+                          head.contains(u"<wml", Qt::CaseInsensitive);
+    const bool mayBeFragment = options.included || looksLikeFragment(options.fileName);
+    const bool html = (xmlStart || mayBeFragment) &&
+                      (scanner.hasStartTag(u"html"_s) || scanner.hasStartTag(u"body"_s));
+    page.xml = pass.xmlContentType() || (xmlStart && !html);
+    page.fragment = mayBeFragment && !html && !page.xml;
     scanner.run();
 
     if (options.savedEncoding) {
