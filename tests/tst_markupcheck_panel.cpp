@@ -5,6 +5,8 @@
 #include "TestKit.h"
 #include "toolkit/SourceEditor.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -19,6 +21,7 @@ class MarkupCheckPanelTest : public QObject
 private slots:
     void listsProblemsAndMovesTheCaret();
     void cleanPageSaysSo();
+    void severitiesCountFilterAndFold();
     void statusIsHeardByScreenReaders();
     void keepsTheLayoutUntilUsed();
 };
@@ -68,6 +71,55 @@ void MarkupCheckPanelTest::cleanPageSaysSo()
     QVERIFY(checked.wait());
     QCOMPARE(window.markupCheckPanel()->problemList()->topLevelItemCount(), 0);
     QCOMPARE(window.markupCheckPanel()->statusLabel()->text(), u"没有发现问题。"_s);
+}
+
+void MarkupCheckPanelTest::severitiesCountFilterAndFold()
+{
+    ScriptedUiServices ui;
+    MainWindow window(&ui);
+    window.show();
+    QString page = u"<p>a</br>b</p>\r\n"_s;
+    for (int i = 0; i < 7; ++i)
+        page += u"<img src=\"%1.gif\">\r\n"_s.arg(i);
+    page += u"</font>\r\n<img src=\"x.gif\">\r\n"_s;
+    TestKit::setWholeText(window.editor(), page);
+    window.commands().run(QString::fromLatin1(ActionId::CheckMarkup));
+    MarkupCheckPanel *panel = window.markupCheckPanel();
+    QSignalSpy checked(panel, &MarkupCheckPanel::checked);
+    QVERIFY(checked.wait());
+    using Severity = MarkupProblem::Severity;
+    QCOMPARE(panel->severityFilter(Severity::Error)->text(), u"错误 1"_s);
+    QCOMPARE(panel->severityFilter(Severity::Warning)->text(), u"警告 8"_s);
+    QCOMPARE(panel->severityFilter(Severity::Hint)->text(), u"提示 1"_s);
+    QCOMPARE(panel->statusLabel()->text(), u"发现 10 个问题。"_s);
+
+    // The eight missing alts fold into one row where the first stands; the error is chosen.
+    QTreeWidget *list = panel->problemList();
+    QCOMPARE(list->topLevelItemCount(), 3);
+    QCOMPARE(list->topLevelItem(0)->text(2), u"空元素的结束标签"_s);
+    QTreeWidgetItem *group = list->topLevelItem(1);
+    QCOMPARE(group->text(0), u"2"_s);
+    QCOMPARE(group->childCount(), 8);
+    QCOMPARE(group->text(3), u"共 8 处，展开查看"_s);
+    QCOMPARE(list->currentItem()->text(2), u"多余的结束标签"_s);
+    QCOMPARE(list->currentItem()->text(4), u"错误"_s);
+    emit list->itemActivated(group->child(7), 0);
+    QCOMPARE(window.editor()->caretLine(), 10);
+
+    // Warnings off: the fold goes; one kind only: just its reports.
+    panel->severityFilter(Severity::Warning)->setChecked(false);
+    QCOMPARE(list->topLevelItemCount(), 2);
+    panel->severityFilter(Severity::Warning)->setChecked(true);
+    QComboBox *kinds = panel->kindFilter();
+    QCOMPARE(kinds->count(), 4); // all, stray, alt, void end tag
+    kinds->setCurrentIndex(kinds->findText(u"多余的结束标签（1）"_s));
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(0), u"9"_s);
+    // A check of the same page keeps the kind chosen.
+    window.commands().run(QString::fromLatin1(ActionId::CheckMarkup));
+    QVERIFY(checked.wait());
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(kinds->accessibleName(), u"问题类型"_s);
 }
 
 void MarkupCheckPanelTest::statusIsHeardByScreenReaders()

@@ -3,13 +3,50 @@
 #include "document/DocumentController.h"
 #include "toolkit/SourceEditor.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <map>
+
 using namespace Qt::StringLiterals;
+using Severity = MarkupProblem::Severity;
+
+namespace {
+
+constexpr Severity Severities[] = {Severity::Error, Severity::Warning, Severity::Hint};
+
+QIcon severityIcon(Severity severity)
+{
+    QStyle *style = QApplication::style();
+    switch (severity) {
+    case Severity::Error:
+        return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case Severity::Warning:
+        return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case Severity::Hint:
+        return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    }
+    return {};
+}
+
+enum Column
+{
+    LineColumn,
+    ColumnColumn,
+    KindColumn,
+    MessageColumn,
+    SeverityColumn,
+};
+
+} // namespace
 
 MarkupCheckPanel::MarkupCheckPanel(SourceEditor *editor, DocumentController *document,
                                    QWidget *parent)
@@ -21,16 +58,41 @@ MarkupCheckPanel::MarkupCheckPanel(SourceEditor *editor, DocumentController *doc
     column->setContentsMargins(4, 4, 4, 4);
     m_status = new NoteLabel(tr("检查结果"), body);
     m_status->setObjectName(u"markupCheckStatus"_s);
+
+    auto *filters = new QHBoxLayout;
+    for (Severity severity : Severities) {
+        auto *box = new QCheckBox(MarkupCheck::severityName(severity), body);
+        box->setObjectName(u"markupSeverity%1"_s.arg(int(severity)));
+        box->setChecked(true);
+        box->setIcon(severityIcon(severity));
+        box->setAccessibleName(tr("显示%1").arg(MarkupCheck::severityName(severity)));
+        connect(box, &QCheckBox::toggled, this, &MarkupCheckPanel::fillList);
+        m_severity[int(severity)] = box;
+        filters->addWidget(box);
+    }
+    auto *kindLabel = new QLabel(tr("问题类型(&K)："), body);
+    m_kind = new QComboBox(body);
+    m_kind->setObjectName(u"markupKindFilter"_s);
+    m_kind->setAccessibleName(tr("问题类型"));
+    m_kind->addItem(tr("全部"), -1);
+    kindLabel->setBuddy(m_kind);
+    connect(m_kind, &QComboBox::currentIndexChanged, this, &MarkupCheckPanel::fillList);
+    filters->addSpacing(12);
+    filters->addWidget(kindLabel);
+    filters->addWidget(m_kind);
+    filters->addStretch(1);
+
     m_list = new QTreeWidget(body);
     m_list->setObjectName(u"markupProblemList"_s);
     m_list->setAccessibleName(tr("标签问题"));
-    m_list->setHeaderLabels({tr("行"), tr("列"), tr("问题"), tr("说明")});
+    m_list->setHeaderLabels({tr("行"), tr("列"), tr("问题"), tr("说明"), tr("级别")});
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_status->setBuddy(m_list);
     m_status->heardIn(m_list);
     column->addWidget(m_status);
+    column->addLayout(filters);
     column->addWidget(m_list, 1);
     setWidget(body);
 
@@ -46,6 +108,11 @@ MarkupCheckPanel::~MarkupCheckPanel()
     m_watcher.waitForFinished();
 }
 
+QCheckBox *MarkupCheckPanel::severityFilter(Severity severity) const
+{
+    return m_severity[int(severity)];
+}
+
 void MarkupCheckPanel::checkNow()
 {
     show();
@@ -58,9 +125,11 @@ void MarkupCheckPanel::checkNow()
     }
     // One copy of the bytes here; decoding and checking happen on the worker.
     QByteArray utf8(m_editor->utf8Text().data(), m_editor->utf8Text().size());
-    const TextEncoding encoding = m_document->encoding();
-    m_watcher.setFuture(QtConcurrent::run([utf8 = std::move(utf8), encoding] {
-        return MarkupCheck::check(QString::fromUtf8(utf8), encoding);
+    MarkupCheck::Options options;
+    options.savedEncoding = m_document->encoding();
+    options.fileName = m_document->filePath();
+    m_watcher.setFuture(QtConcurrent::run([utf8 = std::move(utf8), options] {
+        return MarkupCheck::check(QString::fromUtf8(utf8), options);
     }));
 }
 
@@ -86,29 +155,104 @@ void MarkupCheckPanel::showResult()
         return;
     }
     m_problems = m_watcher.result();
-    m_list->clear();
-    QList<QTreeWidgetItem *> items;
-    items.reserve(m_problems.size());
-    for (qsizetype i = 0; i < m_problems.size(); ++i) {
-        const MarkupProblem &p = m_problems.at(i);
-        auto *item = new QTreeWidgetItem({QString::number(p.line), QString::number(p.column),
-                                          MarkupCheck::kindName(p.kind), p.message});
-        item->setData(0, Qt::UserRole, int(i));
-        items.append(item);
+
+    int counts[3] = {};
+    std::map<int, int> kinds;
+    for (const MarkupProblem &p : std::as_const(m_problems)) {
+        ++counts[int(p.severity)];
+        ++kinds[int(p.kind)];
     }
-    m_list->addTopLevelItems(items);
+    for (Severity severity : Severities) {
+        m_severity[int(severity)]->setText(
+            tr("%1 %2").arg(MarkupCheck::severityName(severity)).arg(counts[int(severity)]));
+    }
+    // The kinds this page has; the one chosen stays chosen while the page still has it.
+    const int chosen = m_kind->currentData().toInt();
+    {
+        const QSignalBlocker quiet(m_kind);
+        m_kind->clear();
+        m_kind->addItem(tr("全部"), -1);
+        for (const auto &[kind, count] : kinds) {
+            m_kind->addItem(
+                tr("%1（%2）").arg(MarkupCheck::kindName(MarkupProblem::Kind(kind))).arg(count),
+                kind);
+        }
+        m_kind->setCurrentIndex(std::max(0, m_kind->findData(chosen)));
+    }
+    fillList();
     m_status->setNote(m_problems.isEmpty() ? tr("没有发现问题。")
                                            : tr("发现 %1 个问题。").arg(m_problems.size()));
-    if (!items.isEmpty())
-        m_list->setCurrentItem(items.constFirst());
     emit checked();
+}
+
+void MarkupCheckPanel::fillList()
+{
+    m_list->clear();
+    const int kindShown = m_kind->currentData().toInt();
+    QList<int> shown;
+    std::map<int, int> perKind;
+    for (qsizetype i = 0; i < m_problems.size(); ++i) {
+        const MarkupProblem &p = m_problems.at(i);
+        if (!m_severity[int(p.severity)]->isChecked())
+            continue;
+        if (kindShown >= 0 && int(p.kind) != kindShown)
+            continue;
+        shown.append(int(i));
+        ++perKind[int(p.kind)];
+    }
+
+    auto row = [&](int index) {
+        const MarkupProblem &p = m_problems.at(index);
+        auto *item = new QTreeWidgetItem({QString::number(p.line), QString::number(p.column),
+                                          MarkupCheck::kindName(p.kind), p.message,
+                                          MarkupCheck::severityName(p.severity)});
+        item->setIcon(LineColumn, severityIcon(p.severity));
+        item->setData(LineColumn, Qt::UserRole, index);
+        return item;
+    };
+    // Many reports of one kind fold into one row, where the first of them stands.
+    std::map<int, QTreeWidgetItem *> groups;
+    QList<QTreeWidgetItem *> items;
+    QTreeWidgetItem *firstError = nullptr;
+    QTreeWidgetItem *first = nullptr;
+    for (int index : std::as_const(shown)) {
+        const MarkupProblem &p = m_problems.at(index);
+        QTreeWidgetItem *item = row(index);
+        if (perKind[int(p.kind)] > GroupAbove) {
+            QTreeWidgetItem *&group = groups[int(p.kind)];
+            if (!group) {
+                group = new QTreeWidgetItem({QString::number(p.line), QString::number(p.column),
+                                             MarkupCheck::kindName(p.kind),
+                                             tr("共 %1 处，展开查看").arg(perKind[int(p.kind)]),
+                                             MarkupCheck::severityName(p.severity)});
+                group->setIcon(LineColumn, severityIcon(p.severity));
+                group->setData(LineColumn, Qt::UserRole, -1);
+                items.append(group);
+            }
+            group->addChild(item);
+        } else {
+            items.append(item);
+        }
+        if (!first)
+            first = item;
+        if (!firstError && p.severity == Severity::Error)
+            firstError = item;
+    }
+    m_list->setRootIsDecorated(!groups.empty());
+    m_list->addTopLevelItems(items);
+    if (QTreeWidgetItem *current = firstError ? firstError : first) {
+        if (current->parent())
+            current->parent()->setExpanded(true);
+        m_list->setCurrentItem(current);
+        m_list->scrollToItem(current);
+    }
 }
 
 void MarkupCheckPanel::goTo(QTreeWidgetItem *item)
 {
     if (!item)
         return;
-    const int index = item->data(0, Qt::UserRole).toInt();
+    const int index = item->data(LineColumn, Qt::UserRole).toInt();
     if (index < 0 || index >= m_problems.size())
         return;
     const MarkupProblem &p = m_problems.at(index);
