@@ -180,6 +180,10 @@ void MarkupCheckTest::findsProblems_data()
         << u"<% If a Then %><td id=\"c\">1</td><% Else %><td id=\"c\">2</td><% End If %>"
            "<p id=\"c\">"_s
         << QStringList{u"duplicateId@1:75"_s};
+    QTest::newRow("asp else if with its own end if")
+        << u"<% If a Then %><b><% Else If c Then %><i><% Else %><u><% End If %>"
+           "<% End If %>x</b>"_s
+        << none;
     QTest::newRow("response.write literals are markup")
         << u"<center>\n<table><tr><% Response.Write \"<td>\" & x & \"</td>\" %></tr></table>\n"
            "<% Response.Write(\"</center>\") %>\n<% Response.Write \"<b>\" %>粗"_s

@@ -139,7 +139,6 @@ public:
     const QSet<QString> &writtenStarts() const { return m_writtenStarts; }
     const QSet<QString> &writtenEnds() const { return m_writtenEnds; }
     bool xmlContentType() const { return m_xml; }
-    bool jscript() const { return m_jscript; }
 
 private:
     struct Literal
@@ -225,6 +224,7 @@ private:
         static const QRegularExpression lineIf(u"^if\\b(.*?)\\bthen\\b\\s*\\S"_s);
         static const QRegularExpression elseIf(u"^elseif\\b(.*?)(?:\\bthen)?$"_s);
         static const QRegularExpression elseOnly(u"^else$"_s);
+        static const QRegularExpression elseThenIf(u"^else\\s+(if)\\b(.*)\\bthen$"_s);
         static const QRegularExpression inlineElse(u"\\belse\\b"_s);
         static const QRegularExpression endIf(u"^end\\s+if\\b"_s);
         static const QRegularExpression select(u"^select\\s+case\\b(.*)$"_s);
@@ -264,6 +264,11 @@ private:
             m_events.push_back({Event::Type::Branch, at, m.captured(1).simplified()});
         } else if (word == u"else" && elseOnly.match(t).hasMatch()) {
             m_events.push_back({Event::Type::Branch, at, {}, true});
+        } else if (word == u"else" && (m = elseThenIf.match(t)).hasMatch()) {
+            // "Else If … Then" on its own line: an Else holding an If with its own End If.
+            m_events.push_back({Event::Type::Branch, at, {}, true});
+            m_events.push_back(
+                {Event::Type::Open, at + m.capturedStart(1), m.captured(2).simplified()});
         } else if (word == u"end" && (endIf.match(t).hasMatch() || endSelect.match(t).hasMatch())) {
             m_events.push_back({Event::Type::Close, at, {}});
         } else if (word == u"select" && (m = select.match(t)).hasMatch()) {

@@ -82,9 +82,9 @@ struct Options
 QList<MarkupProblem> check(QStringView text, const Options &options);
 QList<MarkupProblem> check(QStringView text, const std::optional<TextEncoding> &savedEncoding);
 
-// The text with every ASP block turned into blanks, except the literal strings Response.Write
-// puts out and the markup of the branches that are followed; line ends stay, so positions do
-// not move.
+// The text with every ASP block turned into blanks (all but the literal strings Response.Write
+// puts out), and the markup of every branch but the first of each construct too; line ends
+// stay, so positions do not move.
 QString maskAsp(QStringView text);
 
 // The short name of a kind as the problem list shows it.
