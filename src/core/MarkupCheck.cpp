@@ -1216,9 +1216,9 @@ private:
             return;
         }
         // In two branches of one construct only one of them is written.
-        for (const auto &[serial, branch] : first->path) {
-            if (std::any_of(path.begin(), path.end(), [&](const std::pair<int, int> &b) {
-                    return b.first == serial && b.second != branch;
+        for (const std::pair<int, int> &earlier : first->path) {
+            if (std::any_of(path.begin(), path.end(), [&earlier](const std::pair<int, int> &b) {
+                    return b.first == earlier.first && b.second != earlier.second;
                 }))
                 return;
         }
