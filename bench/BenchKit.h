@@ -4,9 +4,30 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
+
 namespace BenchKit {
+
+// How long one run of `work` takes, in ms.
+template <typename F> double timed(F &&work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The fastest of `runs` runs of `work`, in ms.
+template <typename F> double bestOf(int runs, F &&work)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, timed(work));
+    return best;
+}
 
 // A GBK page of about `size` bytes: a line of table markup with Chinese text, repeated; `tag`
 // goes into each line so that pages differ.

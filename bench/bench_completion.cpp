@@ -2,6 +2,7 @@
 // at the start, the middle and the end of the page, against a budget of one frame (16 ms);
 // and the cost of plain typing with completion and closing tags on against off.
 #include "app/MainWindow.h"
+#include "BenchKit.h"
 #include "ScriptedUiServices.h"
 #include "toolkit/Settings.h"
 #include "toolkit/SourceEditor.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
+using namespace BenchKit;
 
 namespace {
 
@@ -29,14 +31,6 @@ QByteArray page(qsizetype size)
         text += line;
     text += "</table>\r\n</body>\r\n</html>\r\n";
     return text;
-}
-
-template <typename F> double timed(F &&work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
 }
 
 struct Trigger

@@ -24,18 +24,6 @@ using namespace BenchKit;
 
 namespace {
 
-template <typename F> double bestOf(int runs, F &&work)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
 // The same markup with no line breaks at all: one line of `size` bytes, as minified pages
 // and generated data files have.
 QByteArray oneLinePage(qsizetype size)

@@ -1,6 +1,7 @@
 // Find and replace in a large page through the real panel, side by side with the raw cost of
 // the same work: decoding the text and one QString::replace over it. The ratios are the result.
 #include "app/MainWindow.h"
+#include "BenchKit.h"
 #include "core/TextEncoding.h"
 #include "document/FindReplacePanel.h"
 #include "ScriptedUiServices.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
+using namespace BenchKit;
 
 namespace {
 
@@ -23,14 +25,6 @@ QByteArray page(qsizetype size)
     while (text.size() < size)
         text += line;
     return text;
-}
-
-template <typename F> double timed(F &&work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Typing into and opening a 40 MB page with pair marking and folding on, side by side with
 // the same work with them off. The ratios are the result.
 #include "app/MainWindow.h"
+#include "BenchKit.h"
 #include "document/DocumentController.h"
 #include "ScriptedUiServices.h"
 #include "toolkit/Settings.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
+using namespace BenchKit;
 
 namespace {
 
@@ -39,18 +41,6 @@ QByteArray aspPage(qsizetype size)
         page += block;
     page += "</body>\r\n</html>\r\n";
     return page;
-}
-
-template <typename F> double bestOf(int runs, F &&work)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
 }
 
 struct Figures
