@@ -1,6 +1,7 @@
 // Checking the local references of a small site whose pages are in GBK and UTF-8.
 
 #include "core/SiteCheck.h"
+#include "support/FixtureFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,21 +10,9 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using namespace FixtureFiles;
 
 namespace {
-
-QByteArray gbk(const QString &text)
-{
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(text);
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A small ASP site as people keep them: GBK pages with a UTF-8 one among them, a header
 // included from a folder of its own, Chinese file names, and the usual slips.

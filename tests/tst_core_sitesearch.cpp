@@ -2,6 +2,7 @@
 
 #include "core/SiteSearch.h"
 #include "support/ChildProcess.h"
+#include "support/FixtureFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,27 +12,9 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using namespace FixtureFiles;
 
 namespace {
-
-QByteArray gbk(const QString &text)
-{
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(text);
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 // A site as real ones are: GBK pages, a converted UTF-8 page, a stylesheet with a mark, a
 // Big5 page, and the things a search must pass over.
